@@ -1,0 +1,237 @@
+#include "core/number_text.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace transport {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Exact decimal digits of a finite positive binary number, with the
+// exponent of its leading digit: value = d1.d2d3... * 10^exponent.
+struct DecimalDigits {
+  std::string digits;  // no leading zeros
+  long exponent = 0;
+};
+
+// Unsigned big integer in base 10^9, least significant limb first; just
+// enough to write m * 2^e exactly in decimal.
+class DecimalBigInt {
+ public:
+  explicit DecimalBigInt(std::uint64_t value) {
+    do {
+      limbs_.push_back(static_cast<std::uint32_t>(value % kBase));
+      value /= kBase;
+    } while (value != 0);
+  }
+
+  void MultiplyByPowerOf(std::uint32_t factor, long exponent) {
+    // Chunks whose product with a limb stays below 2^64.
+    const long chunkExponent = factor == 2 ? 29 : 12;
+    std::uint64_t chunk = 1;
+    for (long i = 0; i < chunkExponent; ++i) chunk *= factor;
+    for (; exponent >= chunkExponent; exponent -= chunkExponent) Multiply(chunk);
+    std::uint64_t rest = 1;
+    for (long i = 0; i < exponent; ++i) rest *= factor;
+    Multiply(rest);
+  }
+
+  std::string ToString() const {
+    std::string text = std::to_string(limbs_.back());
+    for (auto limb = limbs_.rbegin() + 1; limb != limbs_.rend(); ++limb) {
+      const std::string part = std::to_string(*limb);
+      text.append(9 - part.size(), '0').append(part);
+    }
+    return text;
+  }
+
+ private:
+  static constexpr std::uint64_t kBase = 1'000'000'000;
+
+  void Multiply(std::uint64_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+      const std::uint64_t product = limb * factor + carry;
+      limb = static_cast<std::uint32_t>(product % kBase);
+      carry = product / kBase;
+    }
+    for (; carry != 0; carry /= kBase) {
+      limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
+    }
+  }
+
+  std::vector<std::uint32_t> limbs_;
+};
+
+DecimalDigits ExactDigits(Extended value) {
+  int binaryExponent = 0;
+  const Extended fraction = std::frexp(value, &binaryExponent);
+  constexpr int kMantissaBits = std::numeric_limits<Extended>::digits;
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, kMantissaBits));
+  const long e = static_cast<long>(binaryExponent) - kMantissaBits;
+
+  DecimalBigInt number(mantissa);
+  long decimalShift = 0;  // value = number * 10^-decimalShift
+  if (e >= 0) {
+    number.MultiplyByPowerOf(2, e);
+  } else {
+    number.MultiplyByPowerOf(5, -e);
+    decimalShift = -e;
+  }
+  DecimalDigits result;
+  result.digits = number.ToString();
+  result.exponent = static_cast<long>(result.digits.size()) - 1 - decimalShift;
+  return result;
+}
+
+// Rounds to at most `significant` digits, halves away from zero, and drops
+// trailing zeros.
+void RoundHalfAwayFromZero(DecimalDigits& number, std::size_t significant) {
+  std::string& digits = number.digits;
+  if (digits.size() > significant) {
+    const bool roundUp = digits[significant] >= '5';
+    digits.resize(significant);
+    if (roundUp) {
+      auto last = digits.find_last_not_of('9');
+      if (last == std::string::npos) {
+        digits = "1";
+        ++number.exponent;
+      } else {
+        digits.resize(last + 1);
+        ++digits[last];
+      }
+    }
+  }
+  digits.erase(digits.find_last_not_of('0') + 1);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseCount(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return std::nullopt;
+  const bool negative = text[i] == '-';
+  if (text[i] == '+' || text[i] == '-') ++i;
+  if (i == text.size()) return std::nullopt;
+  // Hexadecimal forms ("$1F", "0x1F") are not taken: a student's "0x10"
+  // is far more likely a typo than sixteen.
+  const std::int64_t limit = negative ? std::int64_t{INT32_MAX} + 1 : INT32_MAX;
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::optional<double> ParseCost(std::string_view text, std::string_view decimalSeparator) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+
+  std::size_t i = 0;
+  const bool negative = text[i] == '-';
+  if (text[i] == '+' || text[i] == '-') ++i;
+
+  // value = significant * 10^exponent, significant without leading zeros.
+  std::string significant;
+  std::int64_t exponent = 0;
+  bool anyDigit = false;
+  auto readDigits = [&](bool fractional) {
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      anyDigit = true;
+      if (!significant.empty() || text[i] != '0') significant.push_back(text[i]);
+      if (fractional) --exponent;
+    }
+  };
+  readDigits(false);
+  // Either side of the separator may lack digits (",5" and "5," are read),
+  // but a number needs at least one digit.
+  if (!decimalSeparator.empty() && text.substr(i).starts_with(decimalSeparator)) {
+    i += decimalSeparator.size();
+    readDigits(true);
+  }
+  if (!anyDigit) return std::nullopt;
+
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    const bool negativeExponent = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    // An exponent needs digits ("2e" is refused); any number of them is read,
+    // saturating far beyond where the value leaves the double range.
+    if (i == text.size() || !IsDigit(text[i])) return std::nullopt;
+    std::int64_t written = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      written = std::min<std::int64_t>(written * 10 + (text[i] - '0'), 1'000'000'000);
+    }
+    exponent += negativeExponent ? -written : written;
+  }
+  if (i != text.size()) return std::nullopt;
+
+  const double zero = negative ? -0.0 : 0.0;
+  if (significant.empty()) return zero;
+  // The value lies in [10^(order-1), 10^order).
+  const std::int64_t order = static_cast<std::int64_t>(significant.size()) + exponent;
+  if (order - 1 > DBL_MAX_10_EXP) return std::nullopt;
+  if (order < DBL_MIN_10_EXP - 20) return zero;  // far below half the least subnormal
+
+  significant += 'e';
+  significant += std::to_string(exponent);
+  Extended magnitude = 0;
+  const auto [end, error] =
+      std::from_chars(significant.data(), significant.data() + significant.size(), magnitude);
+  if (error != std::errc{} || end != significant.data() + significant.size()) {
+    return std::nullopt;
+  }
+  if (magnitude > DBL_MAX) return std::nullopt;
+  const auto stored = static_cast<double>(magnitude);
+  return negative ? -stored : stored;
+}
+
+std::string FormatGeneral(Extended value, std::string_view decimalSeparator) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0) return "0";
+
+  DecimalDigits number = ExactDigits(std::fabs(value));
+  RoundHalfAwayFromZero(number, 15);
+  const std::string& digits = number.digits;
+  const long count = static_cast<long>(digits.size());
+
+  std::string text = value < 0 ? "-" : "";
+  if (number.exponent >= -4 && number.exponent < 15) {
+    if (number.exponent < 0) {
+      text += '0';
+      text += decimalSeparator;
+      text.append(static_cast<std::size_t>(-number.exponent - 1), '0');
+      text += digits;
+    } else {
+      const long integerDigits = number.exponent + 1;
+      text += digits.substr(0, static_cast<std::size_t>(std::min(count, integerDigits)));
+      text.append(static_cast<std::size_t>(std::max(0L, integerDigits - count)), '0');
+      if (count > integerDigits) {
+        text += decimalSeparator;
+        text += digits.substr(static_cast<std::size_t>(integerDigits));
+      }
+    }
+  } else {
+    text += digits[0];
+    if (count > 1) {
+      text += decimalSeparator;
+      text += digits.substr(1);
+    }
+    text += 'E';
+    if (number.exponent < 0) text += '-';
+    text += std::to_string(std::labs(number.exponent));
+  }
+  return text;
+}
+
+}  // namespace transport

@@ -1,0 +1,87 @@
+#include "core/plan_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace transport {
+namespace {
+
+struct SearchCase {
+  const char* name;
+  TTransportTask task;
+  TTransportPlan expected;
+};
+
+// Small tasks with their cheapest plans worked out by hand.
+const SearchCase kSearchCases[] = {
+    {"clear minimum at the top of the range", {5, 5, 4, 6, 4, 6, 5, 3}, {4, 1, 0, 5, 37}},
+    {"all plans cost the same: the first stays", {5, 5, 4, 6, 1, 2, 3, 4}, {0, 5, 4, 1, 26}},
+    {"tie between two plans", {1, 1, 1, 1, 2, 2, 2, 2}, {0, 1, 1, 0, 4}},
+    {"all costs zero", {3, 4, 5, 2, 0, 0, 0, 0}, {1, 2, 4, 0, 0}},
+    {"equal costs, large counts", {100, 100, 100, 100, 60, 60, 60, 60}, {0, 100, 100, 0, 12000}},
+    {"whole range feasible", {7, 3, 2, 8, 0, 1, 1, 0}, {2, 5, 0, 3, 5}},
+    {"range starts above zero", {9, 1, 2, 8, 1, 1, 1, 1}, {1, 8, 1, 0, 10}},
+    // In decimal every plan costs 5.67; t(0) rounds up to the stored double
+    // and t(1) lies below it, so the later plan wins.
+    {"rounding decides a decimal tie", {6, 3, 3, 6, 0.63, 0.6, 0.69, 0.66}, {1, 5, 2, 1, 5.67}},
+    {"cheapest plan after plans beyond the double range",
+     {2, 2, 2, 2, 0, DBL_MAX, DBL_MAX, 0},
+     {2, 0, 0, 2, 0}},
+};
+
+TEST(ScanCheapestPlan, FindsTheCheapestPlan) {
+  for (const SearchCase& c : kSearchCases) {
+    const TTransportPlan plan = ScanCheapestPlan(c.task);
+    EXPECT_EQ(plan.X11, c.expected.X11) << c.name;
+    EXPECT_EQ(plan.X12, c.expected.X12) << c.name;
+    EXPECT_EQ(plan.X21, c.expected.X21) << c.name;
+    EXPECT_EQ(plan.X22, c.expected.X22) << c.name;
+    EXPECT_EQ(plan.Total, c.expected.Total) << c.name;
+  }
+}
+
+TEST(ScanCheapestPlan, StoresTheBestTotalAsADouble) {
+  // The winner above: its extended total lies below the rounded 5.67.
+  const TTransportTask task{6, 3, 3, 6, 0.63, 0.6, 0.69, 0.66};
+  if (!kHasExtendedPrecision) GTEST_SKIP() << "long double is not extended here";
+  EXPECT_LT(PlanTotal(task, 1), Extended(static_cast<double>(PlanTotal(task, 0))));
+  EXPECT_EQ(static_cast<double>(PlanTotal(task, 0)), static_cast<double>(PlanTotal(task, 1)));
+}
+
+TEST(ScanCheapestPlan, KeepsTheCheapestPlanBeyondTheDoubleRange) {
+  // Totals 2, 3 and 4 times DBL_MAX: all infinite as doubles. Comparing with
+  // an infinite stored best would let the last, dearest plan win.
+  if (!kHasExtendedPrecision) GTEST_SKIP() << "long double is not extended here";
+  const TTransportTask task{2, 2, 2, 2, DBL_MAX, DBL_MAX / 2, DBL_MAX / 2, DBL_MAX};
+  const TTransportPlan plan = ScanCheapestPlan(task);
+  EXPECT_EQ(plan.X11, 0);
+  EXPECT_EQ(plan.X22, 0);
+  EXPECT_TRUE(std::isinf(plan.Total));
+  EXPECT_EQ(PlanTotal(task, plan.X11), Extended{DBL_MAX} * 2);
+}
+
+TEST(FeasibleRange, CoversExactlyThePlansWithNoNegativeShipment) {
+  for (const SearchCase& c : kSearchCases) {
+    const TFeasibleRange range = FeasibleRange(c.task);
+    for (std::int32_t x11 = range.Low - 1; x11 <= range.High + 1; ++x11) {
+      const TTransportPlan plan = PlanWithX11(c.task, x11);
+      const bool feasible = plan.X11 >= 0 && plan.X12 >= 0 && plan.X21 >= 0 && plan.X22 >= 0;
+      EXPECT_EQ(feasible, x11 >= range.Low && x11 <= range.High) << c.name << ", X11 " << x11;
+    }
+  }
+}
+
+TEST(FeasibleRange, ReachesTheCountLimits) {
+  const TFeasibleRange range =
+      FeasibleRange({INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 1, 1, 1, 1});
+  EXPECT_EQ(range.Low, 0);
+  EXPECT_EQ(range.High, INT32_MAX);
+  const TTransportPlan plan = PlanWithX11({INT32_MAX, 1, 1, INT32_MAX, 1, 1, 1, 1}, 1);
+  EXPECT_EQ(plan.X12, INT32_MAX - 1);
+  EXPECT_EQ(plan.X22, 1);
+}
+
+}  // namespace
+}  // namespace transport

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whatever the named parts of the work need and this
+# machine lacks. Parts: build (the core and its tests), ui (the window, its
+# fonts and the X server for its tests), fuzz, bench. No part: all of them.
+# Usage: scripts/setup.sh [build] [ui] [fuzz] [bench]
+set -euo pipefail
+
+declare -A packages=(
+  [build]="cmake ninja-build g++ clang-format googletest libgtest-dev libgmock-dev"
+  [ui]="qt6-base-dev xvfb xauth xdotool fonts-liberation2 fonts-sjfonts fonts-urw-base35 fonts-paratype fonts-sil-andika"
+  [fuzz]="clang libclang-rt-14-dev"
+  [bench]="libbenchmark-dev"
+)
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=(build ui fuzz bench)
+
+wanted=()
+for part in "${parts[@]}"; do
+  [ -n "${packages[$part]+x}" ] || { echo "setup: unknown part '$part'" >&2; exit 2; }
+  # shellcheck disable=SC2206
+  wanted+=(${packages[$part]})
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -gt 0 ] || exit 0
+
+if ! command -v apt-get >/dev/null; then
+  echo "setup: these packages are missing and there is no apt-get to install them: ${missing[*]}" >&2
+  exit 1
+fi
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "setup: run as root or install sudo" >&2; exit 1; }
+  sudo=(sudo)
+fi
+echo "setup: installing ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+  "${missing[@]}" >/dev/null
