@@ -1,0 +1,267 @@
+#include "ui/Unit1.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+#include "core/calculation.h"
+#include "ui/fonts.h"
+#include "ui/help_text.h"
+#include "ui/message_box.h"
+#include "ui/panel.h"
+
+namespace {
+
+// The system colours at their Windows defaults, which the design was drawn
+// with: a dark desktop theme must not turn the light panels' text white.
+const QColor kAppWorkSpace(0xAB, 0xAB, 0xAB);
+const QColor kButtonFace(0xF0, 0xF0, 0xF0);
+const QColor kInfoBk(0xFF, 0xFF, 0xE1);
+const QColor kWindowText(Qt::black);
+const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
+const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
+const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kNavy(0x00, 0x00, 0x80);
+const QColor kRed(0xFF, 0x00, 0x00);
+
+// The client area that a standard Windows frame leaves inside 850 x 638.
+constexpr QSize kClientSize(834, 599);
+constexpr QPoint kWindowPosition(773, 35);
+
+struct FontLook {
+  const char* family;
+  int pixelSize;
+  bool bold, italic;
+  QColor colour;
+};
+
+const FontLook kWindowFont{"MS Sans Serif", 11, false, false, kWindowText};
+const FontLook kBakeryFont{"Segoe Print", 19, true, true, kWindowText};           // A
+const FontLook kTitleFont{"Segoe Script", 24, true, true, kBlue};                 // B
+const FontLook kWarehouse2Font{"Georgia", 19, true, true, kNavy};                 // C
+const FontLook kWarehouse1Font{"Georgia", 21, true, true, kNavy};                 // D
+const FontLook kCalculateFont{"Comic Sans MS", 19, true, false, kRed};            // E
+const FontLook kTotalFont{"Comic Sans MS", 19, true, true, kWindowText};          // F
+const FontLook kHelpButtonFont{"Times New Roman", 16, true, false, kWindowText};  // G
+const FontLook kHelpFont{"Segoe Print", 16, true, false, kWindowText};            // H
+
+QFont MakeFont(const FontLook& look) {
+  QFont font(QString::fromLatin1(look.family));
+  font.setPixelSize(look.pixelSize);
+  font.setBold(look.bold);
+  font.setItalic(look.italic);
+  transport::SpaceHandwritingWords(font);
+  return font;
+}
+
+// Gives a control its font and text colour, and a panel its fill.
+void ApplyLook(QWidget* control, const FontLook* font, const std::optional<QColor>& fill) {
+  QPalette palette = control->palette();
+  if (font) {
+    control->setFont(MakeFont(*font));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+      palette.setColor(role, font->colour);
+    }
+  }
+  if (fill) palette.setColor(QPalette::Window, *fill);
+  control->setPalette(palette);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  using Slot = std::variant<TPanel * TForm1::*, QLineEdit * TForm1::*, QPushButton * TForm1::*,
+                            QPlainTextEdit * TForm1::*>;
+  struct Control {
+    Slot slot;
+    const char* name;
+    QRect geometry;
+    const char* text;
+    std::optional<QColor> fill;  // panels only
+    const FontLook* font;        // nullptr: the window font
+    bool visible;
+    TPanel* TForm1::*container = nullptr;  // nullptr: the client area
+  };
+  // In creation order, which is also the stacking order (later on top) and
+  // the Tab order.
+  const Control controls[] = {
+      {&TForm1::Panel1,
+       "Panel1",
+       {300, 480, 200, 100},
+       "Хлебозавод№ 2",
+       kInfoBk,
+       &kBakeryFont,
+       true},
+      {&TForm1::Panel2,
+       "Panel2",
+       {10, 10, 800, 81},
+       "Программа для расчета транспортной задачи (2 на 2)",
+       kSkyBlue,
+       &kTitleFont,
+       true},
+      {&TForm1::Panel3,
+       "Panel3",
+       {300, 100, 200, 100},
+       "Хлебозавод №1",
+       kInfoBk,
+       &kBakeryFont,
+       true},
+      {&TForm1::Panel4,
+       "Panel4",
+       {550, 280, 200, 100},
+       "Склад № 2",
+       kMoneyGreen,
+       &kWarehouse2Font,
+       true},
+      {&TForm1::Panel5,
+       "Panel5",
+       {50, 280, 200, 100},
+       "Склад № 1",
+       kMoneyGreen,
+       &kWarehouse1Font,
+       true},
+      {&TForm1::Edit1, "Edit1", {200, 240, 100, 21}, "Edit1", {}, nullptr, true},
+      {&TForm1::Edit2, "Edit2", {496, 440, 100, 21}, "Edit1", {}, nullptr, true},
+      {&TForm1::Edit3, "Edit3", {192, 440, 100, 21}, "Edit1", {}, nullptr, true},
+      {&TForm1::Edit4, "Edit4", {496, 240, 100, 21}, "Edit1", {}, nullptr, true},
+      {&TForm1::Edit5, "Edit5", {350, 170, 100, 21}, "Товара в наличии", {}, nullptr, true},
+      {&TForm1::Edit6, "Edit6", {350, 550, 100, 21}, "Товара в наличии", {}, nullptr, true},
+      {&TForm1::Edit7, "Edit7", {96, 352, 100, 21}, "Требуется товара", {}, nullptr, true},
+      {&TForm1::Edit8, "Edit8", {600, 352, 100, 21}, "Требуется товара", {}, nullptr, true},
+      {&TForm1::Panel6, "Panel6", {200, 216, 100, 25}, "Стоимость 1-1", kButtonFace, nullptr, true},
+      {&TForm1::Panel7,
+       "Panel7",
+       {0, 0, 100, 25},
+       "Стоимость 1-1",
+       kButtonFace,
+       nullptr,
+       true,
+       &TForm1::Panel6},
+      {&TForm1::Panel8, "Panel8", {496, 216, 100, 25}, "Стоимость 1-2", kButtonFace, nullptr, true},
+      {&TForm1::Panel10,
+       "Panel10",
+       {496, 416, 100, 25},
+       "Стоимость 2-2",
+       kButtonFace,
+       nullptr,
+       true},
+      {&TForm1::Panel11,
+       "Panel11",
+       {192, 416, 100, 25},
+       "Стоимость 2-1",
+       kButtonFace,
+       nullptr,
+       true},
+      {&TForm1::Button1, "Button1", {300, 300, 200, 60}, "Рассчитать!", {}, &kCalculateFont, true},
+      {&TForm1::Edit9, "Edit9", {300, 272, 90, 21}, "Edit9", {}, nullptr, false},
+      {&TForm1::Edit10, "Edit10", {410, 272, 90, 21}, "Edit9", {}, nullptr, false},
+      {&TForm1::Edit11, "Edit11", {410, 368, 90, 21}, "Edit9", {}, nullptr, false},
+      {&TForm1::Edit12, "Edit12", {300, 368, 90, 21}, "Edit9", {}, nullptr, false},
+      {&TForm1::Panel9, "Panel9", {550, 488, 250, 89}, "Panel9", kButtonFace, &kTotalFont, false},
+      {&TForm1::Button2, "Button2", {10, 550, 150, 30}, "О программе", {}, &kHelpButtonFont, true},
+      {&TForm1::Memo1, "Memo1", {10, 100, 800, 440}, "", {}, &kHelpFont, false},
+  };
+
+  setWindowTitle(QStringLiteral("Form1"));
+  setFont(MakeFont(kWindowFont));
+  QPalette workspace = palette();
+  workspace.setColor(QPalette::Window, kAppWorkSpace);
+  workspace.setColor(QPalette::WindowText, kWindowText);
+  setPalette(workspace);
+
+  // The design does not move or resize anything with the window: a smaller
+  // window scrolls over the fixed client area instead.
+  auto* scrollArea = new QScrollArea(this);
+  scrollArea->setFrameShape(QFrame::NoFrame);
+  scrollArea->setFocusPolicy(Qt::NoFocus);
+  scrollArea->setBackgroundRole(QPalette::Window);
+  auto* clientArea = new QWidget;
+  clientArea->setObjectName(QStringLiteral("ClientArea"));
+  clientArea->setFixedSize(kClientSize);
+  scrollArea->setWidget(clientArea);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scrollArea);
+
+  for (const Control& c : controls) {
+    QWidget* container = c.container ? static_cast<QWidget*>(this->*c.container) : clientArea;
+    QWidget* control = std::visit(
+        [&](auto member) -> QWidget* {
+          using Widget = std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
+          auto* widget = new Widget(container);
+          this->*member = widget;
+          if constexpr (std::is_same_v<Widget, QPlainTextEdit>) {
+            widget->setPlainText(transport::HelpLines().join(QLatin1Char('\n')));
+          } else {
+            widget->setText(QString::fromUtf8(c.text));
+          }
+          return widget;
+        },
+        c.slot);
+    control->setObjectName(QString::fromLatin1(c.name));
+    control->setGeometry(c.geometry);
+    ApplyLook(control, c.font, c.fill);
+    control->setVisible(c.visible);
+  }
+
+  Memo1->setReadOnly(true);
+  Memo1->setFocusPolicy(Qt::StrongFocus);
+  Memo1->setTabChangesFocus(true);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+
+  resize(kClientSize);
+  move(kWindowPosition);
+  Edit1->setFocus(Qt::TabFocusReason);
+  Edit1->selectAll();
+}
+
+void TForm1::Button1Click() {
+  const transport::TInputTexts texts{
+      Edit5->text().toStdString(), Edit6->text().toStdString(), Edit7->text().toStdString(),
+      Edit8->text().toStdString(), Edit1->text().toStdString(), Edit4->text().toStdString(),
+      Edit2->text().toStdString(), Edit3->text().toStdString(),
+  };
+  // The user's regional settings, as they are at this click.
+  const transport::TCalcOutcome outcome =
+      transport::CalculateRequest(texts, QLocale().decimalPoint().toStdString());
+  if (!outcome.MessageText.empty()) {
+    transport::ShowMessage(this, QString::fromStdString(outcome.MessageText));
+    return;
+  }
+  Panel9->show();
+  Panel9->setText(QString::fromStdString(outcome.TotalText));
+  QLineEdit* const cells[] = {Edit9, Edit10, Edit11, Edit12};
+  for (QLineEdit* cell : cells) cell->show();
+  for (std::size_t i = 0; i < outcome.CellTexts.size(); ++i) {
+    cells[i]->setText(QString::fromStdString(outcome.CellTexts[i]));
+  }
+}
+
+void TForm1::Button2Click() {
+  if (MainPageShown) {
+    MainPageShown = false;
+    Button2->setText(QStringLiteral("Назад"));
+    Panel1->hide();
+    Edit6->hide();
+    Panel9->hide();
+    Memo1->show();
+  } else {
+    MainPageShown = true;
+    Button2->setText(QStringLiteral("О программе"));
+    Panel1->show();
+    Edit6->show();
+    Memo1->hide();
+  }
+}

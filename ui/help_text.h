@@ -1,0 +1,11 @@
+// The help page: what the program does and the rules for its input, one
+// entry per line of the page (trailing blanks belong to the text).
+#pragma once
+
+#include <QStringList>
+
+namespace transport {
+
+QStringList HelpLines();
+
+}  // namespace transport
