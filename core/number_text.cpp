@@ -100,7 +100,7 @@ void RoundHalfAwayFromZero(DecimalDigits& number, std::size_t significant) {
     if (roundUp) {
       auto last = digits.find_last_not_of('9');
       if (last == std::string::npos) {
-        digits = "1";
+        digits.assign(1, '1');  // all nines: carried into a new digit
         ++number.exponent;
       } else {
         digits.resize(last + 1);

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace transport {
 namespace {
@@ -31,14 +32,16 @@ const SearchCase kSearchCases[] = {
      {2, 0, 0, 2, 0}},
 };
 
-TEST(ScanCheapestPlan, FindsTheCheapestPlan) {
+TEST(PlanSearch, FindsTheCheapestPlan) {
   for (const SearchCase& c : kSearchCases) {
-    const TTransportPlan plan = ScanCheapestPlan(c.task);
-    EXPECT_EQ(plan.X11, c.expected.X11) << c.name;
-    EXPECT_EQ(plan.X12, c.expected.X12) << c.name;
-    EXPECT_EQ(plan.X21, c.expected.X21) << c.name;
-    EXPECT_EQ(plan.X22, c.expected.X22) << c.name;
-    EXPECT_EQ(plan.Total, c.expected.Total) << c.name;
+    for (const auto& [search, plan] : {std::pair{"scan", ScanCheapestPlan(c.task)},
+                                       std::pair{"fast", FindCheapestPlan(c.task)}}) {
+      EXPECT_EQ(plan.X11, c.expected.X11) << search << ": " << c.name;
+      EXPECT_EQ(plan.X12, c.expected.X12) << search << ": " << c.name;
+      EXPECT_EQ(plan.X21, c.expected.X21) << search << ": " << c.name;
+      EXPECT_EQ(plan.X22, c.expected.X22) << search << ": " << c.name;
+      EXPECT_EQ(plan.Total, c.expected.Total) << search << ": " << c.name;
+    }
   }
 }
 
@@ -50,16 +53,17 @@ TEST(ScanCheapestPlan, StoresTheBestTotalAsADouble) {
   EXPECT_EQ(static_cast<double>(PlanTotal(task, 0)), static_cast<double>(PlanTotal(task, 1)));
 }
 
-TEST(ScanCheapestPlan, KeepsTheCheapestPlanBeyondTheDoubleRange) {
+TEST(PlanSearch, KeepsTheCheapestPlanBeyondTheDoubleRange) {
   // Totals 2, 3 and 4 times DBL_MAX: all infinite as doubles. Comparing with
   // an infinite stored best would let the last, dearest plan win.
   if (!kHasExtendedPrecision) GTEST_SKIP() << "long double is not extended here";
   const TTransportTask task{2, 2, 2, 2, DBL_MAX, DBL_MAX / 2, DBL_MAX / 2, DBL_MAX};
-  const TTransportPlan plan = ScanCheapestPlan(task);
-  EXPECT_EQ(plan.X11, 0);
-  EXPECT_EQ(plan.X22, 0);
-  EXPECT_TRUE(std::isinf(plan.Total));
-  EXPECT_EQ(PlanTotal(task, plan.X11), Extended{DBL_MAX} * 2);
+  for (const TTransportPlan& plan : {ScanCheapestPlan(task), FindCheapestPlan(task)}) {
+    EXPECT_EQ(plan.X11, 0);
+    EXPECT_EQ(plan.X22, 0);
+    EXPECT_TRUE(std::isinf(plan.Total));
+    EXPECT_EQ(PlanTotal(task, plan.X11), Extended{DBL_MAX} * 2);
+  }
 }
 
 TEST(FeasibleRange, CoversExactlyThePlansWithNoNegativeShipment) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "core/calculation.h"
@@ -45,5 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(task.has_value());
   Require(plan.X11 + plan.X12 == task->Supply1 && plan.X21 + plan.X22 == task->Supply2);
   Require(plan.X11 + plan.X21 == task->Demand1 && plan.X12 + plan.X22 == task->Demand2);
+  // The fast search must agree with the reference scan, bit for bit.
+  const transport::TFeasibleRange range = transport::FeasibleRange(*task);
+  if (range.High - range.Low <= 100'000) {
+    const transport::TTransportPlan scanned = transport::ScanCheapestPlan(*task);
+    Require(scanned.X11 == plan.X11 &&
+            std::memcmp(&scanned.Total, &plan.Total, sizeof(double)) == 0);
+  }
   return 0;
 }

@@ -1,0 +1,38 @@
+// The reference scan and the fast search side by side on the widest ranges,
+// one pair of benchmarks per kind of cost.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/widest_tasks.h"
+#include "core/plan_search.h"
+
+namespace {
+
+using transport::TTransportTask;
+
+void Fast(benchmark::State& state, const TTransportTask& task) {
+  for (auto _ : state) benchmark::DoNotOptimize(transport::FindCheapestPlan(task));
+}
+
+void Scan(benchmark::State& state, const TTransportTask& task) {
+  for (auto _ : state) benchmark::DoNotOptimize(transport::ScanCheapestPlan(task));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const auto& [name, task] : transport::bench::kWidestTasks) {
+    benchmark::RegisterBenchmark(("fast/" + std::string(name)).c_str(), Fast, task)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
+    // Seconds per run: once is enough.
+    benchmark::RegisterBenchmark(("scan/" + std::string(name)).c_str(), Scan, task)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

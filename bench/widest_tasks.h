@@ -1,0 +1,35 @@
+// Tasks with the widest feasible ranges, one or two for each kind of cost:
+// shared by the benchmark, the reference tool and the differential test.
+#pragma once
+
+#include <cfloat>
+
+#include "core/task.h"
+
+namespace transport::bench {
+
+struct TNamedTask {
+  const char* name;
+  TTransportTask task;
+};
+
+inline constexpr std::int32_t kMax = 2147483647;
+
+inline constexpr TNamedTask kWidestTasks[] = {
+    {"integers", {kMax, kMax, kMax, kMax, 4, 6, 5, 3}},
+    {"integers, uneven", {2000000000, kMax, kMax, 2000000000, 17, 2, 11, 9}},
+    {"binary fractions", {kMax, kMax, kMax, kMax, 2.5, 12.75, 0.125, 7.5}},
+    {"decimals, clear slope", {kMax, kMax, kMax, kMax, 0.1, 0.35, 0.2, 0.7}},
+    {"decimals, uneven", {kMax, 1500000000, 1600000000, kMax - 100000000, 3.3, 1.7, 2.9, 0.45}},
+    {"decimals, flat", {kMax, kMax, kMax, kMax, 0.63, 0.6, 0.69, 0.66}},
+    {"decimals, flat, uneven", {kMax, kMax - 7, kMax - 3, kMax - 4, 0.1, 0.2, 0.3, 0.4}},
+    // Every plan costs the same in decimal; rounding picks a winner inside.
+    {"decimals, flat, inner winner", {kMax, kMax, kMax, kMax, 2, 7.54, 9.49, 15.03}},
+    {"decimals, flat, inner winner, uneven",
+     {kMax, 1500000000, 1600000000, kMax - 100000000, 0.26, 0.86, 2.81, 3.41}},
+    {"all costs equal", {kMax, kMax, kMax, kMax, 0.1, 0.1, 0.1, 0.1}},
+    {"tiny and huge", {kMax, kMax, kMax, kMax, 1e-300, 3e250, 7.5e-310, 2e299}},
+    {"near the double limit", {kMax, kMax, kMax, kMax, DBL_MAX / 4, 1e-5, DBL_MAX, 1e300}},
+};
+
+}  // namespace transport::bench

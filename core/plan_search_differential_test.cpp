@@ -1,0 +1,179 @@
+// FindCheapestPlan against the reference scan on random tasks of every kind
+// of cost, and on the widest ranges against results stored from the scan.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+
+#include "bench/widest_tasks.h"
+#include "core/plan_search.h"
+
+namespace transport {
+namespace {
+
+std::string Describe(const TTransportTask& t) {
+  char text[256];
+  std::snprintf(text, sizeof text, "{%d, %d, %d, %d, %a, %a, %a, %a}", t.Supply1, t.Supply2,
+                t.Demand1, t.Demand2, t.Cost11, t.Cost12, t.Cost21, t.Cost22);
+  return text;
+}
+
+enum class CostKind { Integers, BinaryFractions, Decimals, FlatDecimals, AllEqual, Magnitudes };
+
+class TaskMaker {
+ public:
+  explicit TaskMaker(std::uint64_t seed) : random_(seed) {}
+
+  TTransportTask Make(CostKind kind, std::int32_t maxCount) {
+    TTransportTask task{};
+    task.Supply1 = Count(maxCount);
+    task.Supply2 = Count(maxCount);
+    const std::int64_t units = std::int64_t{task.Supply1} + task.Supply2;
+    task.Demand1 = static_cast<std::int32_t>(Uniform(1, units - 1));
+    task.Demand2 = static_cast<std::int32_t>(units - task.Demand1);
+    double* costs[] = {&task.Cost11, &task.Cost12, &task.Cost21, &task.Cost22};
+    switch (kind) {
+      case CostKind::Integers:
+        for (double* c : costs) *c = static_cast<double>(Uniform(0, 1000));
+        break;
+      case CostKind::BinaryFractions:
+        for (double* c : costs) *c = static_cast<double>(Uniform(0, 4000)) / 16;
+        break;
+      case CostKind::Decimals:
+        for (double* c : costs) *c = Hundredths(Uniform(0, 10000));
+        break;
+      case CostKind::FlatDecimals: {
+        // 1-1 + 2-2 = 1-2 + 2-1 in hundredths: every plan costs the same in decimal.
+        std::int64_t k12 = Uniform(0, 10000), k21 = Uniform(0, 10000);
+        std::int64_t k11 = Uniform(0, k12 + k21);
+        task.Cost11 = Hundredths(k11);
+        task.Cost12 = Hundredths(k12);
+        task.Cost21 = Hundredths(k21);
+        task.Cost22 = Hundredths(k12 + k21 - k11);
+        break;
+      }
+      case CostKind::AllEqual: {
+        const double c =
+            Uniform(0, 1) ? Hundredths(Uniform(0, 10000)) : static_cast<double>(Uniform(0, 100));
+        for (double* cost : costs) *cost = c;
+        break;
+      }
+      case CostKind::Magnitudes:
+        for (double* c : costs) {
+          const auto exponent = static_cast<int>(Uniform(-320, 305));
+          *c = Uniform(0, 9) == 0 ? 0 : Unit() * std::pow(10.0, exponent);
+        }
+        if (Uniform(0, 4) == 0)
+          *costs[Uniform(0, 3)] = DBL_MAX / static_cast<double>(Uniform(1, 4));
+        break;
+    }
+    return task;
+  }
+
+ private:
+  std::int64_t Uniform(std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random_);
+  }
+  double Unit() { return std::uniform_real_distribution<double>(1, 10)(random_); }
+  std::int32_t Count(std::int32_t maxCount) {
+    return static_cast<std::int32_t>(Uniform(1, maxCount));
+  }
+  // The double nearest to k/100, as typed.
+  static double Hundredths(std::int64_t k) {
+    return std::stod(std::to_string(k / 100) + "." + std::to_string(100 + k % 100).substr(1));
+  }
+
+  std::mt19937_64 random_;
+};
+
+const char* Name(TSearchPath path) {
+  switch (path) {
+    case TSearchPath::ShortRange:
+      return "ShortRange";
+    case TSearchPath::Rising:
+      return "Rising";
+    case TSearchPath::Falling:
+      return "Falling";
+    case TSearchPath::FlatDecided:
+      return "FlatDecided";
+    case TSearchPath::FlatFromTop:
+      return "FlatFromTop";
+    case TSearchPath::Scan:
+      return "Scan";
+  }
+  return "?";
+}
+
+TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
+  TaskMaker maker(20261222);
+  std::map<std::string, int> paths;
+  const CostKind kinds[] = {CostKind::Integers, CostKind::BinaryFractions,
+                            CostKind::Decimals, CostKind::FlatDecimals,
+                            CostKind::AllEqual, CostKind::Magnitudes};
+  int failures = 0;
+  for (int i = 0; i < 100'000 && failures < 10; ++i) {
+    const CostKind kind = kinds[i % 6];
+    const std::int32_t maxCount = i % 1000 == 0 ? 1'000'000 : i % 10 == 0 ? 10'000 : 200;
+    const TTransportTask task = maker.Make(kind, maxCount);
+    TSearchPath path{};
+    const TTransportPlan fast = FindCheapestPlan(task, path);
+    const TTransportPlan scan = ScanCheapestPlan(task);
+    ++paths[Name(path)];
+    const bool same = fast.X11 == scan.X11 && fast.X12 == scan.X12 && fast.X21 == scan.X21 &&
+                      fast.X22 == scan.X22 &&
+                      std::memcmp(&fast.Total, &scan.Total, sizeof(double)) == 0;
+    if (!same) {
+      ++failures;
+      ADD_FAILURE() << "task " << i << " " << Describe(task) << " via " << Name(path)
+                    << ": fast X11 " << fast.X11 << " total " << fast.Total << ", scan X11 "
+                    << scan.X11 << " total " << scan.Total;
+    }
+  }
+  for (const auto& [name, count] : paths) std::printf("%-12s %d tasks\n", name.c_str(), count);
+  for (const char* path :
+       {"ShortRange", "Rising", "Falling", "FlatDecided", "FlatFromTop", "Scan"}) {
+    EXPECT_GE(paths[path], 10) << "path " << path << " hardly exercised";
+  }
+}
+
+TEST(PlanSearchDifferential, AgreesWithTheScanOnTheWidestRanges) {
+  // The scan's results, printed by bench/reference_plans (a Release build on
+  // x86-64 with g++ 12, where the scan takes 6 to 9 seconds a task).
+  struct Expected {
+    const char* name;
+    std::int32_t x11;
+    double total;
+  };
+  const Expected expected[] = {
+      {"integers", 2147483647, 0x1.bffffffc8p+33},
+      {"integers, uneven", 0, 0x1.9b9ac9fd4p+34},
+      {"binary fractions", 2147483647, 0x1.3ffffffd8p+34},
+      {"decimals, clear slope", 0, 0x1.1999999766666p+30},
+      {"decimals, uneven", 1600000000, 0x1.9a6bc857e6666p+32},
+      {"decimals, flat", 0, 0x1.4a3d70a1428f5p+31},
+      {"decimals, flat, uneven", 4, 0x1.ffffffe8p+29},
+      {"decimals, flat, inner winner", 773994743, 0x1.107ae1458d1ebp+35},
+      {"decimals, flat, inner winner, uneven", 305512679, 0x1.65bcbfa06b852p+32},
+      {"all costs equal", 2147483647, 0x1.9999999666667p+28},
+      {"tiny and huge", 0, 0x1.0c2aac079782dp+863},
+      {"near the double limit", 2147483647, HUGE_VAL},
+  };
+  if (!kHasExtendedPrecision) GTEST_SKIP() << "the stored results are those of extended totals";
+  ASSERT_EQ(std::size(expected), std::size(bench::kWidestTasks));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const auto& [name, task] = bench::kWidestTasks[i];
+    ASSERT_STREQ(name, expected[i].name);
+    const TTransportPlan plan = FindCheapestPlan(task);
+    EXPECT_EQ(plan.X11, expected[i].x11) << name;
+    EXPECT_EQ(plan.Total, expected[i].total) << name;
+  }
+}
+
+}  // namespace
+}  // namespace transport
