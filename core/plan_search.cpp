@@ -185,8 +185,12 @@ class PlanSearch {
         highTotal_(Total(high_)) {}
 
   TTransportPlan Run(TSearchPath& path) {
-    if (high_ - low_ < kShortRange || !ErrorBoundHolds(task_)) {
-      path = high_ - low_ < kShortRange ? TSearchPath::ShortRange : TSearchPath::Scan;
+    if (high_ - low_ < kShortRange) {
+      path = TSearchPath::ShortRange;
+      return FromScan(Scan(task_, low_, high_));
+    }
+    if (margin_ != 0 && !ErrorBoundHolds(task_)) {
+      path = TSearchPath::Scan;
       return FromScan(Scan(task_, low_, high_));
     }
     if (Above(lowTotal_) < Below(highTotal_)) {

@@ -33,7 +33,7 @@ void MessageBoxTest::applicationTitle_data() {
                                         << "My";
   QTest::newRow("capital kept, the rest lowered") << "TransPort"
                                                   << "Transport";
-  QTest::newRow("dot first") << "/tmp/.hidden"
+  QTest::newRow("dot first") << "/opt/.hidden"
                              << "";
   QTest::newRow("Cyrillic") << "/opt/ЗАДАЧА"
                             << "Задача";
