@@ -2,7 +2,9 @@
 // one pair of benchmarks per kind of cost.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/widest_tasks.h"
 #include "core/plan_search.h"
@@ -22,7 +24,11 @@ void Scan(benchmark::State& state, const TTransportTask& task) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const auto& [name, task] : transport::bench::kWidestTasks) {
+  std::vector<transport::bench::TNamedTask> tasks(std::begin(transport::bench::kWidestTasks),
+                                                  std::end(transport::bench::kWidestTasks));
+  tasks.insert(tasks.end(), std::begin(transport::bench::kNoiseDecidedTasks),
+               std::end(transport::bench::kNoiseDecidedTasks));
+  for (const auto& [name, task] : tasks) {
     benchmark::RegisterBenchmark(("fast/" + std::string(name)).c_str(), Fast, task)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true)

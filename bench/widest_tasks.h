@@ -32,4 +32,15 @@ inline constexpr TNamedTask kWidestTasks[] = {
     {"near the double limit", {kMax, kMax, kMax, kMax, DBL_MAX / 4, 1e-5, DBL_MAX, 1e300}},
 };
 
+// Where rounding noise decides across the whole range: a large cost on two
+// routes, the other two one unit of 0.1 apart, and totals that straddle a
+// rounding boundary. Every plan must be evaluated; only the benchmark runs
+// these (seconds each).
+inline const TNamedTask kNoiseDecidedTasks[] = {
+    {"noise decides, rising",
+     {kMax, kMax - 2, kMax - 2, kMax, 1e6, 1e6, 0.1, 0x1.999999999999bp-4}},
+    {"noise decides, falling",
+     {kMax, kMax - 2, kMax - 2, kMax, 1e6, 1e6, 0x1.999999999999bp-4, 0.1}},
+};
+
 }  // namespace transport::bench

@@ -1,6 +1,7 @@
 #include "core/plan_search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -105,15 +106,16 @@ bool TotalsAreExact(const TTransportTask& task) {
   return std::ilogb(largest) + 1 + unitsBits <= kPrecision + lowest;
 }
 
-// Without an extended format, products of small costs may underflow and
-// large totals overflow, where the error bound above does not hold.
+// Without an extended format, products of small costs and the margins of
+// small totals may underflow, and large totals overflow, where the error
+// bounds here do not hold.
 bool ErrorBoundHolds(const TTransportTask& task) {
   if constexpr (kHasExtendedPrecision) {
     return true;  // counts times doubles stay far inside the extended range
   } else {
     double largest = 0;
     for (double cost : {task.Cost11, task.Cost12, task.Cost21, task.Cost22}) {
-      if (cost != 0 && cost < std::numeric_limits<double>::min()) return false;
+      if (cost != 0 && cost < 0x1p-900) return false;
       largest = std::max(largest, cost);
     }
     return largest < std::numeric_limits<double>::max() / 8 / 4294967296.0;
@@ -173,35 +175,110 @@ std::int64_t FirstHolding(std::int64_t first, std::int64_t last, std::int64_t gu
   return -LastHolding(-last, -first, -guess, [&](std::int64_t x) { return holds(-x); });
 }
 
+// a + b == sum + error exactly (Knuth's TwoSum, round to nearest).
+struct TSumWithError {
+  Extended sum, error;
+};
+
+TSumWithError TwoSum(Extended a, Extended b) {
+  const Extended sum = a + b;
+  const Extended bPart = sum - a;
+  const Extended aPart = sum - bPart;
+  return {sum, (a - aPart) + (b - bPart)};
+}
+
+constexpr Extended kUnitRoundoff =
+    Extended(1) / static_cast<Extended>(std::uint64_t{1} << (kPrecision - 1)) / 2;
+
+// The sign of (terms[0] + terms[1] + ...) - level, evaluated exactly up to a
+// doubt of a few units of Extended squared: 1 or -1, or 0 when too close.
+template <std::size_t N>
+int SignOfSumMinus(const std::array<Extended, N>& terms, Extended level) {
+  Extended sum = -level;
+  Extended errors = 0;
+  Extended errorsMagnitude = 0;
+  for (Extended term : terms) {
+    const auto [next, error] = TwoSum(sum, term);
+    sum = next;
+    errors += error;
+    errorsMagnitude += std::fabs(error);
+  }
+  // The exact value is sum plus the exact errors; adding up the errors and
+  // adding them to sum cost (N + 1) u errorsMagnitude and 2u |value| at most.
+  const Extended value = sum + errors;
+  const Extended doubt =
+      4 * kUnitRoundoff * (std::fabs(value) + static_cast<Extended>(N + 1) * errorsMagnitude);
+  return value > doubt ? 1 : value < -doubt ? -1 : 0;
+}
+
+// A count below 2^31 times a piece of a cost with at most kPieceBits
+// significant bits is exact in Extended.
+constexpr int kPieceBits = kPrecision - 31;
+constexpr std::size_t kPieces = (53 + kPieceBits - 1) / kPieceBits;
+
+// Doubles of at most kPieceBits significant bits each that add up to cost.
+std::array<double, kPieces> SplitCost(double cost) {
+  std::array<double, kPieces> pieces{};
+  for (double& piece : pieces) {
+    // Clearing the low 53 - kPieceBits bits of the significand leaves the top
+    // kPieceBits; what they held is again a double, and exact.
+    constexpr std::uint64_t kLowBits = (std::uint64_t{1} << (53 - kPieceBits)) - 1;
+    piece = std::bit_cast<double>(std::bit_cast<std::uint64_t>(cost) & ~kLowBits);
+    cost -= piece;
+  }
+  return pieces;
+}
+
 class PlanSearch {
  public:
   explicit PlanSearch(const TTransportTask& task)
       : task_(task),
-        range_(FeasibleRange(task)),
         margin_(TotalsAreExact(task) ? 0 : kNoiseMargin),
-        low_(range_.Low),
-        high_(range_.High),
+        low_(FeasibleRange(task).Low),
+        high_(FeasibleRange(task).High),
         lowTotal_(Total(low_)),
-        highTotal_(Total(high_)) {}
+        highTotal_(Total(high_)),
+        pieces_{SplitCost(task.Cost11), SplitCost(task.Cost12), SplitCost(task.Cost21),
+                SplitCost(task.Cost22)},
+        slope_(SignOfSumMinus(
+            std::array<Extended, 4>{task.Cost11, task.Cost22, -task.Cost12, -task.Cost21}, 0)) {}
 
   TTransportPlan Run(TSearchPath& path) {
     if (high_ - low_ < kShortRange) {
       path = TSearchPath::ShortRange;
       return FromScan(Scan(task_, low_, high_));
     }
-    if (margin_ != 0 && !ErrorBoundHolds(task_)) {
+    if (!ErrorBoundHolds(task_)) {
       path = TSearchPath::Scan;
       return FromScan(Scan(task_, low_, high_));
     }
-    if (Above(lowTotal_) < Below(highTotal_)) {
+    // T is affine in X11, so every total lies within the bounds of the end
+    // totals. When all of them round to the same double D, the first plan is
+    // the first to round to D, and the scan's winner is the last plan whose
+    // total lies below D, if there is one.
+    const Extended lower = Below(std::min(lowTotal_, highTotal_));
+    const Extended upper = Above(std::max(lowTotal_, highTotal_));
+    const auto d = static_cast<double>(lower);
+    if (static_cast<double>(upper) == d && !std::isinf(d)) {
+      if (upper < d || lower >= d) {
+        path = TSearchPath::FlatDecided;
+        return MakePlan(task_, upper < d ? high_ : low_, d);
+      }
+      path = slope_ > 0   ? TSearchPath::Rising
+             : slope_ < 0 ? TSearchPath::Falling
+                          : TSearchPath::FlatFromTop;
+      return MakePlan(task_, std::max(low_, LastBelow(low_, d)), d);
+    }
+    if (slope_ > 0) {
       path = TSearchPath::Rising;
       return Rising();
     }
-    if (Above(highTotal_) < Below(lowTotal_)) {
+    if (slope_ < 0) {
       path = TSearchPath::Falling;
       return Falling();
     }
-    return Flat(path);
+    path = TSearchPath::Scan;  // flat, and straddling a rounding boundary
+    return FromScan(Scan(task_, low_, high_));
   }
 
  private:
@@ -210,15 +287,47 @@ class PlanSearch {
   Extended Total(std::int64_t x11) const {
     return PlanTotal(task_, static_cast<std::int32_t>(x11));
   }
-  // Bounds that the exact total of a plan keeps, whatever the rounding of
-  // its evaluated total v, relative to the evaluated totals of other plans.
+
+  // Bounds for the totals of all plans, given the evaluated total v of one
+  // end: margin_ covers the rounding of v and of every other total.
   Extended Above(Extended v) const { return v + v * margin_; }
   Extended Below(Extended v) const { return v - v * margin_; }
 
+  // The exact total T(x11) as a sum of products that are exact in Extended.
+  // One more term, left zero, takes a margin.
+  std::array<Extended, 4 * kPieces + 1> ExactTerms(std::int64_t x11) const {
+    const TTransportPlan plan = PlanWithX11(task_, static_cast<std::int32_t>(x11));
+    const std::int32_t counts[] = {plan.X11, plan.X12, plan.X21, plan.X22};
+    std::array<Extended, 4 * kPieces + 1> terms{};
+    for (std::size_t route = 0; route < 4; ++route) {
+      for (std::size_t piece = 0; piece < kPieces; ++piece) {
+        terms[route * kPieces + piece] = Extended(counts[route]) * Extended(pieces_[route][piece]);
+      }
+    }
+    return terms;
+  }
+
+  // An evaluated total t(y) lies within T(y)(1 -+ g), g = 4u/(1-4u). These
+  // tell, from the exact total of plan x alone, that every plan y at least
+  // as cheap in exact terms has t(y) < level; or that every plan y at least
+  // as dear has t(y) > level.
+  bool CheaperAllBelow(std::int64_t x11, Extended level) const {
+    // T(x)(1 + g) < level  <=>  T(x) + 4u level < level.
+    auto terms = ExactTerms(x11);
+    terms.back() = level * 4 * kUnitRoundoff;
+    return SignOfSumMinus(terms, level) < 0;
+  }
+  bool DearerAllAbove(std::int64_t x11, Extended level) const {
+    // T(x)(1 - g) > level  <=  T(x) - 4u level (1 + 16u) > level, as
+    // level (1 - 4u) / (1 - 8u) < level (1 + 4u + 36u^2).
+    auto terms = ExactTerms(x11);
+    terms.back() = -(level * 4 * kUnitRoundoff) * (1 + 16 * kUnitRoundoff);
+    return SignOfSumMinus(terms, level) > 0;
+  }
+
   // The X11 where the line through the end totals meets level; a guess.
   std::int64_t Crossing(Extended level) const {
-    const Extended rise = highTotal_ - lowTotal_;
-    const Extended fraction = (level - lowTotal_) / rise;
+    const Extended fraction = (level - lowTotal_) / (highTotal_ - lowTotal_);
     if (!(fraction > 0)) return low_;
     if (!(fraction < 1)) return high_;
     return low_ + std::llround(fraction * Extended(high_ - low_));
@@ -228,110 +337,99 @@ class PlanSearch {
     return MakePlan(task_, state.best(), state.stored());
   }
 
-  // Totals rise with X11. Below e no total is known to be at least the first
-  // one, so the cheapest plans lie there: the scan over [low, e) ends with the
-  // best total stored as D, the cheapest total rounded. Above, the scan takes
-  // only plans below D, and the last of them wins; the totals cross D once,
-  // within a band that rounding blurs.
+  // The last plan in [first, high] whose total lies below level, or first - 1.
+  // Only the band where the totals cross level, blurred by rounding, is
+  // scanned.
+  std::int64_t LastBelow(std::int64_t first, Extended level) const {
+    if (slope_ > 0) {
+      const std::int64_t guess = Crossing(level);
+      const std::int64_t below = LastHolding(
+          first, high_, guess, [&](std::int64_t x) { return CheaperAllBelow(x, level); });
+      const std::int64_t above = FirstHolding(
+          first, high_, guess, [&](std::int64_t x) { return DearerAllAbove(x, level); });
+      for (std::int64_t x = above - 1; x > below; --x) {
+        if (Total(x) < level) return x;
+      }
+      return below;
+    }
+    const std::int64_t above =
+        slope_ < 0 ? LastHolding(first, high_, high_,
+                                 [&](std::int64_t x) { return DearerAllAbove(x, level); })
+                   : first - 1;
+    for (std::int64_t x = high_; x > above; --x) {
+      if (Total(x) < level) return x;
+    }
+    return first - 1;
+  }
+
+  // Totals rise with X11. Before e no total is known to be at least the
+  // first one, so the cheapest plans lie there; scanning [low, e) leaves the
+  // cheapest total, rounded, stored as D. After e the scan takes only plans
+  // below D, and the last of them wins.
   TTransportPlan Rising() const {
     const std::int64_t e = FirstHolding(
-        low_ + 1, high_, low_ + 1, [this](std::int64_t x) { return Below(Total(x)) >= lowTotal_; });
+        low_ + 1, high_, low_ + 1, [this](std::int64_t x) { return DearerAllAbove(x, lowTotal_); });
     const ScanState state = Scan(task_, low_, e - 1);
     const double d = state.stored();
     if (e > high_ || std::isinf(d)) return FromScan(state);
-
-    const std::int64_t guess = Crossing(d);
-    const std::int64_t surelyBelow =
-        LastHolding(e, high_, guess, [&](std::int64_t x) { return Above(Total(x)) < d; });
-    const std::int64_t surelyNotBelow =
-        FirstHolding(e, high_, guess, [&](std::int64_t x) { return Below(Total(x)) >= d; });
-    for (std::int64_t x = surelyNotBelow - 1; x > surelyBelow; --x) {
-      if (Total(x) < d) return MakePlan(task_, x, d);
-    }
-    return surelyBelow >= e ? MakePlan(task_, surelyBelow, d) : FromScan(state);
+    const std::int64_t last = LastBelow(e, d);
+    return last >= e ? MakePlan(task_, last, d) : FromScan(state);
   }
 
-  // Totals fall with X11. Above c no total is known to exceed the last one,
-  // so the cheapest plans lie there. The scan's winner is the later of F, the
+  // Totals fall with X11. Up to c every total is above the last one, so the
+  // cheapest plans lie after c. The scan's winner is the later of F, the
   // first plan whose total rounds to D, and L, the last plan whose total lies
-  // below D; L lies in (c, high], F where the totals cross the midpoint
-  // between D and the next double.
+  // below D. One pass down (c, high] finds the cheapest total, L, and F if it
+  // lies there; before c, F lies where the totals cross the midpoint between
+  // D and the next double up.
   TTransportPlan Falling() const {
     const std::int64_t c = LastHolding(low_, high_ - 1, high_ - 1, [this](std::int64_t x) {
-      return Below(Total(x)) > highTotal_;
+      return DearerAllAbove(x, highTotal_);
     });
-    std::int64_t firstCheapest = c + 1;
-    Extended cheapest = Total(firstCheapest);
-    for (std::int64_t x = c + 2; x <= high_; ++x) {
-      if (const Extended total = Total(x); total < cheapest) {
+    Extended cheapest = Total(high_);
+    std::int64_t firstCheapest = high_;
+    double d = static_cast<double>(cheapest);            // rounds the cheapest total so far
+    std::int64_t firstRounding = high_;                  // the first plan so far rounding to d
+    std::int64_t lastBelow = cheapest < d ? high_ : -1;  // the last plan so far below d
+    for (std::int64_t x = high_ - 1; x > c; --x) {
+      const Extended total = Total(x);
+      const auto rounded = static_cast<double>(total);
+      if (rounded > d) continue;  // dearer than the cheapest so far: no candidate
+      if (total <= cheapest) {
         cheapest = total;
         firstCheapest = x;
       }
+      if (rounded < d) {  // a new cheapest total; all plans seen so far round above it
+        d = rounded;
+        lastBelow = -1;
+      }
+      firstRounding = x;
+      if (lastBelow < 0 && total < d) lastBelow = x;
     }
-    const auto d = static_cast<double>(cheapest);
     // Beyond the double range the scan keeps the first of the cheapest.
     if (std::isinf(d)) return MakePlan(task_, firstCheapest, d);
 
-    std::int64_t last = -1;  // L
-    for (std::int64_t x = high_; x > c && last < 0; --x) {
-      if (Total(x) < d) last = x;
-    }
-
-    // Totals below the midpoint between D and the next double up round to D,
-    // totals above it to a higher double (or to infinity past DBL_MAX).
-    const Extended midpoint = Extended(d) + HalfUlpAbove(d);
-    auto surelyAbove = [&](Extended v) {
-      if constexpr (kHasExtendedPrecision) return v > midpoint;
-      return v >= Extended(d) + 2 * HalfUlpAbove(d);  // the midpoint is no double
-    };
-    auto surelyAtMost = [&](Extended v) {
-      if constexpr (kHasExtendedPrecision) return v < midpoint;
-      return v <= d;
-    };
-    const std::int64_t guess = Crossing(midpoint);
-    const std::int64_t notYet = LastHolding(
-        low_, high_, guess, [&](std::int64_t x) { return surelyAbove(Below(Total(x))); });
-    const std::int64_t rounds = std::min(
-        firstCheapest, FirstHolding(low_, high_, guess,
-                                    [&](std::int64_t x) { return surelyAtMost(Above(Total(x))); }));
-    std::int64_t first = rounds;  // F
-    for (std::int64_t x = notYet + 1; x < rounds; ++x) {
+    // Up to x no plan rounds to d once its total is surely above the midpoint
+    // (above the next double, where the midpoint is no double).
+    const Extended midpoint = Extended(d) + (kHasExtendedPrecision ? 1 : 2) * HalfUlpAbove(d);
+    const std::int64_t surelyAbove = LastHolding(
+        low_, c, Crossing(midpoint), [&](std::int64_t x) { return DearerAllAbove(x, midpoint); });
+    std::int64_t first = firstRounding;  // F
+    for (std::int64_t x = surelyAbove + 1; x <= c; ++x) {
       if (static_cast<double>(Total(x)) == d) {
         first = x;
         break;
       }
     }
-    return MakePlan(task_, std::max(first, last), d);
-  }
-
-  // The totals may rise or fall, but by no more than rounding noise: every
-  // total lies within [lower, upper].
-  TTransportPlan Flat(TSearchPath& path) const {
-    const Extended lower = Below(std::min(lowTotal_, highTotal_));
-    const Extended upper = Above(std::max(lowTotal_, highTotal_));
-    const auto d = static_cast<double>(lower);
-    if (static_cast<double>(upper) != d || std::isinf(d)) {
-      path = TSearchPath::Scan;
-      return FromScan(Scan(task_, low_, high_));
-    }
-    // Every total rounds to D, so F is the first plan; the answer is L, the
-    // last plan below D, if there is one.
-    if (upper < d || lower >= d) {
-      path = TSearchPath::FlatDecided;
-      return MakePlan(task_, upper < d ? high_ : low_, d);
-    }
-    path = TSearchPath::FlatFromTop;
-    for (std::int64_t x = high_; x > low_; --x) {
-      if (Total(x) < d) return MakePlan(task_, x, d);
-    }
-    return MakePlan(task_, low_, d);
+    return MakePlan(task_, std::max(first, lastBelow), d);
   }
 
   const TTransportTask& task_;
-  const TFeasibleRange range_;
   const Extended margin_;  // zero when every total is exact
   const std::int64_t low_, high_;
   const Extended lowTotal_, highTotal_;
+  const std::array<std::array<double, kPieces>, 4> pieces_;  // of the costs 1-1, 1-2, 2-1, 2-2
+  const int slope_;  // sign of T(x + 1) - T(x); 0 when too small to tell from zero
 };
 
 }  // namespace

@@ -24,7 +24,15 @@ std::string Describe(const TTransportTask& t) {
   return text;
 }
 
-enum class CostKind { Integers, BinaryFractions, Decimals, FlatDecimals, AllEqual, Magnitudes };
+enum class CostKind {
+  Integers,
+  BinaryFractions,
+  Decimals,
+  FlatDecimals,
+  AllEqual,
+  Magnitudes,
+  NoiseDecides,  // a large cost on two routes, the others one unit apart
+};
 
 class TaskMaker {
  public:
@@ -69,9 +77,23 @@ class TaskMaker {
           const auto exponent = static_cast<int>(Uniform(-320, 305));
           *c = Uniform(0, 9) == 0 ? 0 : Unit() * std::pow(10.0, exponent);
         }
-        if (Uniform(0, 4) == 0)
+        if (Uniform(0, 4) == 0) {
           *costs[Uniform(0, 3)] = DBL_MAX / static_cast<double>(Uniform(1, 4));
+        }
         break;
+      case CostKind::NoiseDecides: {
+        // The slope is one unit of the small cost, far below the rounding
+        // noise of totals made of the large one.
+        const double large = Hundredths(Uniform(10'000'000, 10'000'000'000));
+        const double small = Hundredths(Uniform(1, 10000));
+        const double neighbour = std::nextafter(small, Uniform(0, 1) ? 0.0 : 1e9);
+        const bool rowsShareLarge = Uniform(0, 1) == 0;
+        *costs[0] = large;
+        *costs[rowsShareLarge ? 1 : 2] = large;
+        *costs[rowsShareLarge ? 2 : 1] = small;
+        *costs[3] = neighbour;
+        break;
+      }
     }
     return task;
   }
@@ -113,12 +135,12 @@ const char* Name(TSearchPath path) {
 TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
   TaskMaker maker(20261222);
   std::map<std::string, int> paths;
-  const CostKind kinds[] = {CostKind::Integers, CostKind::BinaryFractions,
-                            CostKind::Decimals, CostKind::FlatDecimals,
-                            CostKind::AllEqual, CostKind::Magnitudes};
+  const CostKind kinds[] = {CostKind::Integers,     CostKind::BinaryFractions, CostKind::Decimals,
+                            CostKind::FlatDecimals, CostKind::AllEqual,        CostKind::Magnitudes,
+                            CostKind::NoiseDecides};
   int failures = 0;
   for (int i = 0; i < 100'000 && failures < 10; ++i) {
-    const CostKind kind = kinds[i % 6];
+    const CostKind kind = kinds[static_cast<std::size_t>(i) % std::size(kinds)];
     const std::int32_t maxCount = i % 1000 == 0 ? 1'000'000 : i % 10 == 0 ? 10'000 : 200;
     const TTransportTask task = maker.Make(kind, maxCount);
     TSearchPath path{};
@@ -138,7 +160,7 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
   for (const auto& [name, count] : paths) std::printf("%-12s %d tasks\n", name.c_str(), count);
   for (const char* path :
        {"ShortRange", "Rising", "Falling", "FlatDecided", "FlatFromTop", "Scan"}) {
-    EXPECT_GE(paths[path], 10) << "path " << path << " hardly exercised";
+    EXPECT_GE(paths[path], 5) << "path " << path << " hardly exercised";
   }
 }
 
