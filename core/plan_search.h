@@ -40,8 +40,8 @@ enum class TSearchPath {
   Rising,       // totals rise with X11: a scan near the low end, a look at one crossing
   Falling,      // totals fall with X11: a scan near the high end, a look at one crossing
   FlatDecided,  // all totals round alike and lie on one side of that double
-  FlatFromTop,  // all totals round alike: scanned down from the top to the last one below
-  Scan,         // rounding noise decides everywhere: the whole range scanned
+  FlatFromTop,  // all totals round alike and equal in exact terms: scanned down from the top
+  Scan,         // flat, straddling a rounding boundary, or no error bound: every plan scanned
 };
 
 // The cheapest plan by the same rules and with the same result, bit for bit,
