@@ -409,8 +409,10 @@ class PlanSearch {
     // Beyond the double range the scan keeps the first of the cheapest.
     if (std::isinf(d)) return MakePlan(task_, firstCheapest, d);
 
-    // Up to x no plan rounds to d once its total is surely above the midpoint
-    // (above the next double, where the midpoint is no double).
+    // No plan up to surelyAbove rounds to d: their totals lie surely above the
+    // midpoint between d and the next double up (above that double itself,
+    // where the midpoint is no double). F is the first plan after them that
+    // rounds to d, or the first one in the band.
     const Extended midpoint = Extended(d) + (kHasExtendedPrecision ? 1 : 2) * HalfUlpAbove(d);
     const std::int64_t surelyAbove = LastHolding(
         low_, c, Crossing(midpoint), [&](std::int64_t x) { return DearerAllAbove(x, midpoint); });
