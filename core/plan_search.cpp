@@ -71,13 +71,15 @@ ScanState Scan(const TTransportTask& task, std::int64_t first, std::int64_t last
 
 constexpr int kPrecision = std::numeric_limits<Extended>::digits;
 
-// With u the unit roundoff of Extended, an evaluated total t of the exact
-// total T (four non-negative products, three sums) obeys
-// |t - T| <= 4u/(1-4u) * T. So T(1 + 4u/(1-4u)) <= t/(1-8u), and the same
+// u, the unit roundoff of Extended: 2^-kPrecision.
+constexpr Extended kUnitRoundoff =
+    Extended(1) / static_cast<Extended>(std::uint64_t{1} << (kPrecision - 1)) / 2;
+
+// An evaluated total t of the exact total T (four non-negative products,
+// three sums) obeys |t - T| <= 4u/(1-4u) * T. So T(1 + 4u/(1-4u)) <= t/(1-8u), and the same
 // ratio below; t + t*16u, evaluated, is still above t/(1-8u) after its own
 // rounding, and t - t*16u below t(1-8u).
-constexpr Extended kNoiseMargin =
-    Extended(1) / static_cast<Extended>(std::uint64_t{1} << (kPrecision - 4));
+constexpr Extended kNoiseMargin = 16 * kUnitRoundoff;
 
 // Exponent e of the lowest set bit of a positive double: value = odd * 2^e.
 int LowestBitExponent(double value) {
@@ -186,9 +188,6 @@ TSumWithError TwoSum(Extended a, Extended b) {
   const Extended aPart = sum - bPart;
   return {sum, (a - aPart) + (b - bPart)};
 }
-
-constexpr Extended kUnitRoundoff =
-    Extended(1) / static_cast<Extended>(std::uint64_t{1} << (kPrecision - 1)) / 2;
 
 // The sign of (terms[0] + terms[1] + ...) - level, evaluated exactly up to a
 // doubt of a few units of Extended squared: 1 or -1, or 0 when too close.
