@@ -4,8 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QtTest>
+
+#include "ui/message_box_closer.h"
 
 using transport::ApplicationTitle;
 using transport::ShowMessage;
@@ -46,18 +47,12 @@ void MessageBoxTest::applicationTitle() {
 }
 
 // Opens the box and hands it to inspect, then closes it with key.
-template <typename Inspect>
-void WithOpenBox(const QString& text, Qt::Key key, Inspect inspect) {
-  int boxesSeen = 0;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    QVERIFY(box);
-    ++boxesSeen;
-    inspect(*box);
-    QTest::keyClick(box, key);
-  });
+void WithOpenBox(const QString& text, Qt::Key key,
+                 const transport::testing::MessageBoxCloser::Inspect& inspect) {
+  const transport::testing::MessageBoxCloser closer(key, inspect);
   ShowMessage(nullptr, text);
-  QCOMPARE(boxesSeen, 1);
+  QCOMPARE(closer.texts(), QStringList{text});
+  QVERIFY2(!closer.leftOpen(), "the key did not close the box");
 }
 
 void MessageBoxTest::boxLooksAsDesigned() {
@@ -88,11 +83,7 @@ void MessageBoxTest::keyClosesTheBox() {
   QVERIFY(!QApplication::activeModalWidget());
 }
 
-void MessageBoxTest::cleanup() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    QVERIFY2(!window->isVisible(), qPrintable(window->objectName() + " left open"));
-  }
-}
+void MessageBoxTest::cleanup() { QCOMPARE(transport::testing::WindowsLeft(), QStringList{}); }
 
 QTEST_MAIN(MessageBoxTest)
 #include "message_box_test.moc"
