@@ -1,31 +1,34 @@
 #include "ui/Unit1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <optional>
 #include <type_traits>
 #include <variant>
 
 #include "core/calculation.h"
+#include "ui/classic_look.h"
 #include "ui/fonts.h"
 #include "ui/help_text.h"
 #include "ui/message_box.h"
 #include "ui/panel.h"
+#include "ui/placement.h"
 
 namespace {
 
-// The system colours at their Windows defaults, which the design was drawn
-// with: a dark desktop theme must not turn the light panels' text white.
-const QColor kAppWorkSpace(0xAB, 0xAB, 0xAB);
-const QColor kButtonFace(0xF0, 0xF0, 0xF0);
-const QColor kInfoBk(0xFF, 0xFF, 0xE1);
-const QColor kWindowText(Qt::black);
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
 const QColor kBlue(0x00, 0x00, 0xFF);
@@ -35,6 +38,7 @@ const QColor kRed(0xFF, 0x00, 0x00);
 // The client area that a standard Windows frame leaves inside 850 x 638.
 constexpr QSize kClientSize(834, 599);
 constexpr QPoint kWindowPosition(773, 35);
+constexpr qreal kHelpLinePitch = 26;  // 1.6 em of the help text's 16 px
 
 struct FontLook {
   const char* family;
@@ -43,15 +47,15 @@ struct FontLook {
   QColor colour;
 };
 
-const FontLook kWindowFont{"MS Sans Serif", 11, false, false, kWindowText};
-const FontLook kBakeryFont{"Segoe Print", 19, true, true, kWindowText};           // A
-const FontLook kTitleFont{"Segoe Script", 24, true, true, kBlue};                 // B
-const FontLook kWarehouse2Font{"Georgia", 19, true, true, kNavy};                 // C
-const FontLook kWarehouse1Font{"Georgia", 21, true, true, kNavy};                 // D
-const FontLook kCalculateFont{"Comic Sans MS", 19, true, false, kRed};            // E
-const FontLook kTotalFont{"Comic Sans MS", 19, true, true, kWindowText};          // F
-const FontLook kHelpButtonFont{"Times New Roman", 16, true, false, kWindowText};  // G
-const FontLook kHelpFont{"Segoe Print", 16, true, false, kWindowText};            // H
+const FontLook kWindowFont{"MS Sans Serif", 11, false, false, transport::kWindowText};
+const FontLook kBakeryFont{"Segoe Print", 19, true, true, transport::kWindowText};           // A
+const FontLook kTitleFont{"Segoe Script", 24, true, true, kBlue};                            // B
+const FontLook kWarehouse2Font{"Georgia", 19, true, true, kNavy};                            // C
+const FontLook kWarehouse1Font{"Georgia", 21, true, true, kNavy};                            // D
+const FontLook kCalculateFont{"Comic Sans MS", 19, true, false, kRed};                       // E
+const FontLook kTotalFont{"Comic Sans MS", 19, true, true, transport::kWindowText};          // F
+const FontLook kHelpButtonFont{"Times New Roman", 16, true, false, transport::kWindowText};  // G
+const FontLook kHelpFont{"Segoe Print", 16, true, false, transport::kWindowText};            // H
 
 QFont MakeFont(const FontLook& look) {
   QFont font(QString::fromLatin1(look.family));
@@ -75,11 +79,34 @@ void ApplyLook(QWidget* control, const FontLook* font, const std::optional<QColo
   control->setPalette(palette);
 }
 
+// Screen readers meet the form as a frame, not as a nameless filler.
+QAccessibleInterface* AccessibleForm(const QString& className, QObject* object) {
+  if (className != QLatin1String("TForm1") || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+// Scrolls the least distance that shows the whole of control, a widget
+// inside the scroll area (its top left, where it is larger than the view).
+void ScrollIntoView(QScrollArea* scrollArea, QWidget* control) {
+  const QRect area(control->mapTo(scrollArea->widget(), QPoint(0, 0)), control->size());
+  const QSize view = scrollArea->viewport()->size();
+  auto scroll = [](QScrollBar* bar, int start, int length, int room) {
+    const int value = bar->value();
+    if (start < value || length > room) {
+      bar->setValue(start);
+    } else if (start + length > value + room) {
+      bar->setValue(start + length - room);
+    }
+  };
+  scroll(scrollArea->horizontalScrollBar(), area.left(), area.width(), view.width());
+  scroll(scrollArea->verticalScrollBar(), area.top(), area.height(), view.height());
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   using Slot = std::variant<TPanel * TForm1::*, QLineEdit * TForm1::*, QPushButton * TForm1::*,
-                            QPlainTextEdit * TForm1::*>;
+                            QTextEdit * TForm1::*>;
   struct Control {
     Slot slot;
     const char* name;
@@ -88,8 +115,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     std::optional<QColor> fill;  // panels only
     const FontLook* font;        // nullptr: the window font
     bool visible;
+    const char* accessibleName = nullptr;  // nullptr: the caption
     TPanel* TForm1::*container = nullptr;  // nullptr: the client area
   };
+  using transport::kButtonFace;
+  using transport::kInfoBk;
   // In creation order, which is also the stacking order (later on top) and
   // the Tab order.
   // clang-format off
@@ -99,35 +129,39 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
       {&TForm1::Panel3, "Panel3", {300, 100, 200, 100}, "Хлебозавод №1", kInfoBk, &kBakeryFont, true},
       {&TForm1::Panel4, "Panel4", {550, 280, 200, 100}, "Склад № 2", kMoneyGreen, &kWarehouse2Font, true},
       {&TForm1::Panel5, "Panel5", {50, 280, 200, 100}, "Склад № 1", kMoneyGreen, &kWarehouse1Font, true},
-      {&TForm1::Edit1, "Edit1", {200, 240, 100, 21}, "Edit1", {}, nullptr, true},
-      {&TForm1::Edit2, "Edit2", {496, 440, 100, 21}, "Edit1", {}, nullptr, true},
-      {&TForm1::Edit3, "Edit3", {192, 440, 100, 21}, "Edit1", {}, nullptr, true},
-      {&TForm1::Edit4, "Edit4", {496, 240, 100, 21}, "Edit1", {}, nullptr, true},
-      {&TForm1::Edit5, "Edit5", {350, 170, 100, 21}, "Товара в наличии", {}, nullptr, true},
-      {&TForm1::Edit6, "Edit6", {350, 550, 100, 21}, "Товара в наличии", {}, nullptr, true},
-      {&TForm1::Edit7, "Edit7", {96, 352, 100, 21}, "Требуется товара", {}, nullptr, true},
-      {&TForm1::Edit8, "Edit8", {600, 352, 100, 21}, "Требуется товара", {}, nullptr, true},
+      {&TForm1::Edit1, "Edit1", {200, 240, 100, 21}, "Edit1", {}, nullptr, true, "Стоимость 1-1"},
+      {&TForm1::Edit2, "Edit2", {496, 440, 100, 21}, "Edit1", {}, nullptr, true, "Стоимость 2-2"},
+      {&TForm1::Edit3, "Edit3", {192, 440, 100, 21}, "Edit1", {}, nullptr, true, "Стоимость 2-1"},
+      {&TForm1::Edit4, "Edit4", {496, 240, 100, 21}, "Edit1", {}, nullptr, true, "Стоимость 1-2"},
+      {&TForm1::Edit5, "Edit5", {350, 170, 100, 21}, "Товара в наличии", {}, nullptr, true, "Запас хлебозавода № 1"},
+      {&TForm1::Edit6, "Edit6", {350, 550, 100, 21}, "Товара в наличии", {}, nullptr, true, "Запас хлебозавода № 2"},
+      {&TForm1::Edit7, "Edit7", {96, 352, 100, 21}, "Требуется товара", {}, nullptr, true, "Потребность склада № 1"},
+      {&TForm1::Edit8, "Edit8", {600, 352, 100, 21}, "Требуется товара", {}, nullptr, true, "Потребность склада № 2"},
       {&TForm1::Panel6, "Panel6", {200, 216, 100, 25}, "Стоимость 1-1", kButtonFace, nullptr, true},
-      {&TForm1::Panel7, "Panel7", {0, 0, 100, 25}, "Стоимость 1-1", kButtonFace, nullptr, true, &TForm1::Panel6},
+      {&TForm1::Panel7, "Panel7", {0, 0, 100, 25}, "Стоимость 1-1", kButtonFace, nullptr, true, nullptr, &TForm1::Panel6},
       {&TForm1::Panel8, "Panel8", {496, 216, 100, 25}, "Стоимость 1-2", kButtonFace, nullptr, true},
       {&TForm1::Panel10, "Panel10", {496, 416, 100, 25}, "Стоимость 2-2", kButtonFace, nullptr, true},
       {&TForm1::Panel11, "Panel11", {192, 416, 100, 25}, "Стоимость 2-1", kButtonFace, nullptr, true},
       {&TForm1::Button1, "Button1", {300, 300, 200, 60}, "Рассчитать!", {}, &kCalculateFont, true},
-      {&TForm1::Edit9, "Edit9", {300, 272, 90, 21}, "Edit9", {}, nullptr, false},
-      {&TForm1::Edit10, "Edit10", {410, 272, 90, 21}, "Edit9", {}, nullptr, false},
-      {&TForm1::Edit11, "Edit11", {410, 368, 90, 21}, "Edit9", {}, nullptr, false},
-      {&TForm1::Edit12, "Edit12", {300, 368, 90, 21}, "Edit9", {}, nullptr, false},
+      {&TForm1::Edit9, "Edit9", {300, 272, 90, 21}, "Edit9", {}, nullptr, false, "Перевозка 1-1"},
+      {&TForm1::Edit10, "Edit10", {410, 272, 90, 21}, "Edit9", {}, nullptr, false, "Перевозка 1-2"},
+      {&TForm1::Edit11, "Edit11", {410, 368, 90, 21}, "Edit9", {}, nullptr, false, "Перевозка 2-2"},
+      {&TForm1::Edit12, "Edit12", {300, 368, 90, 21}, "Edit9", {}, nullptr, false, "Перевозка 2-1"},
       {&TForm1::Panel9, "Panel9", {550, 488, 250, 89}, "Panel9", kButtonFace, &kTotalFont, false},
       {&TForm1::Button2, "Button2", {10, 550, 150, 30}, "О программе", {}, &kHelpButtonFont, true},
-      {&TForm1::Memo1, "Memo1", {10, 100, 800, 440}, "", {}, &kHelpFont, false},
+      {&TForm1::Memo1, "Memo1", {10, 100, 800, 440}, "", {}, &kHelpFont, false, "Справка о программе"},
   };
   // clang-format on
 
+  [[maybe_unused]] static const bool factoryInstalled = [] {
+    QAccessible::installFactory(AccessibleForm);
+    return true;
+  }();
   setWindowTitle(QStringLiteral("Form1"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/transport2x2.svg")));
   setFont(MakeFont(kWindowFont));
-  QPalette workspace = palette();
-  workspace.setColor(QPalette::Window, kAppWorkSpace);
-  workspace.setColor(QPalette::WindowText, kWindowText);
+  QPalette workspace = transport::ClassicPalette();
+  workspace.setColor(QPalette::Window, transport::kAppWorkSpace);
   setPalette(workspace);
 
   // The design does not move or resize anything with the window: a smaller
@@ -151,7 +185,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
           using Widget = std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
           auto* widget = new Widget(container);
           this->*member = widget;
-          if constexpr (std::is_same_v<Widget, QPlainTextEdit>) {
+          if constexpr (std::is_same_v<Widget, QTextEdit>) {
+            widget->setAcceptRichText(false);
+            widget->setUndoRedoEnabled(false);
             widget->setPlainText(transport::HelpLines().join(QLatin1Char('\n')));
           } else {
             widget->setText(QString::fromUtf8(c.text));
@@ -162,20 +198,36 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     control->setObjectName(QString::fromLatin1(c.name));
     control->setGeometry(c.geometry);
     ApplyLook(control, c.font, c.fill);
+    if (c.accessibleName) control->setAccessibleName(QString::fromUtf8(c.accessibleName));
     control->setVisible(c.visible);
   }
+  transport::UseClassicStyle(this);
 
   Memo1->setReadOnly(true);
   Memo1->setFocusPolicy(Qt::StrongFocus);
   Memo1->setTabChangesFocus(true);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+  // The designed face's line pitch, whatever the faces that stand in for it
+  // declare: 16 lines of the help text in view.
+  QTextBlockFormat pitch;
+  pitch.setLineHeight(kHelpLinePitch, QTextBlockFormat::FixedHeight);
+  QTextCursor helpText(Memo1->document());
+  helpText.select(QTextCursor::Document);
+  helpText.mergeBlockFormat(pitch);
 
+  // Return and the keypad's Enter press a focused button, as Space does.
+  for (QPushButton* button : {Button1, Button2}) button->setAutoDefault(true);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  // Whatever takes the focus, by Tab or otherwise, comes into view.
+  connect(qApp, &QApplication::focusChanged, scrollArea, [scrollArea](QWidget*, QWidget* now) {
+    if (now && scrollArea->widget()->isAncestorOf(now)) ScrollIntoView(scrollArea, now);
+  });
 
   resize(kClientSize);
-  move(kWindowPosition);
+  transport::PlaceOnScreen(this, kWindowPosition);
   Edit1->setFocus(Qt::TabFocusReason);
   Edit1->selectAll();
 }
@@ -200,6 +252,11 @@ void TForm1::Button1Click() {
   for (std::size_t i = 0; i < outcome.CellTexts.size(); ++i) {
     cells[i]->setText(QString::fromStdString(outcome.CellTexts[i]));
   }
+  // A screen reader presents a new description of the focused control: the
+  // user hears the total without leaving the button. Cleared first, so that
+  // an equal total is told again.
+  Button1->setAccessibleDescription(QString());
+  Button1->setAccessibleDescription(Panel9->text());
 }
 
 void TForm1::Button2Click() {

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 class QLineEdit;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class TPanel;
 
@@ -32,7 +32,7 @@ class TForm1 : public QWidget {
   QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10,
       *Edit11, *Edit12;
   QPushButton *Button1, *Button2;
-  QPlainTextEdit* Memo1;
+  QTextEdit* Memo1;
 
   bool MainPageShown = true;
 };

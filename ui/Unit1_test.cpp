@@ -1,20 +1,26 @@
 #include "ui/Unit1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 #include <memory>
 
 #include "ui/fonts.h"
+#include "ui/message_box_closer.h"
 
 namespace {
 
@@ -60,6 +66,21 @@ class FormTest : public QObject {
   void helpPageHidesTheTotalOnly();
   void helpPageHoldsTheHelpText();
   void calculationFromTheHelpPage();
+  void keysPressTheFocusedButton_data();
+  void keysPressTheFocusedButton();
+  void lookIgnoresTheDesktopTheme_data();
+  void lookIgnoresTheDesktopTheme();
+  void windowIsAFrameNamedForm1();
+  void accessibleNames_data();
+  void accessibleNames();
+  void totalIsToldAtTheButton();
+  void helpPageShowsFifteenLines();
+  void bakeryCaptionsSitCentred_data();
+  void bakeryCaptionsSitCentred();
+  void handwritingTakesItsSignsFromOneFace_data();
+  void handwritingTakesItsSignsFromOneFace();
+  void focusedControlComesIntoView();
+  void showsItsOwnIcon();
 
  private:
   template <typename T = QWidget>
@@ -77,11 +98,19 @@ class FormTest : public QObject {
   QStringList clickAndCloseMessages(const char* button);
   // Every control's name, visibility and text, to see that nothing changed.
   QStringList snapshot() const;
+  // Grabs of the main page and the help page of form, which is left on the
+  // main page.
+  QList<QImage> grabBothPages(TForm1& form) const;
+  // Types the task whose cheapest plan costs 37.
+  void typeTheTaskOf37() { type({"5", "5", "4", "6", "4", "6", "5", "3"}); }
 
   std::unique_ptr<TForm1> form_;
 };
 
-void FormTest::initTestCase() { transport::InstallFontSubstitutes(); }
+void FormTest::initTestCase() {
+  transport::InstallFontSubstitutes();
+  QApplication::setCursorFlashTime(0);  // a steady cursor, so that grabs compare
+}
 
 void FormTest::init() {
   QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -93,9 +122,7 @@ void FormTest::init() {
 void FormTest::cleanup() {
   form_.reset();
   QLocale::setDefault(QLocale::c());
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    QVERIFY2(!window->isVisible(), qPrintable(window->objectName() + " left open"));
-  }
+  QCOMPARE(transport::testing::WindowsLeft(), QStringList{});
 }
 
 void FormTest::type(const QStringList& texts) {
@@ -104,18 +131,20 @@ void FormTest::type(const QStringList& texts) {
 }
 
 QStringList FormTest::clickAndCloseMessages(const char* button) {
-  QStringList messages;
-  QTimer closer;
-  closer.setInterval(5);
-  connect(&closer, &QTimer::timeout, [&messages] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      messages << box->text();
-      QTest::keyClick(box, Qt::Key_Return);
-    }
-  });
-  closer.start();
+  const transport::testing::MessageBoxCloser closer;
   QTest::mouseClick(control(button), Qt::LeftButton);  // returns once any box is closed
-  return messages;
+  QStringList texts = closer.texts();
+  if (closer.leftOpen()) texts << QStringLiteral("(a box that Enter left open)");
+  return texts;
+}
+
+QList<QImage> FormTest::grabBothPages(TForm1& form) const {
+  auto* help = form.findChild<QPushButton*>(QStringLiteral("Button2"));
+  QList<QImage> pages{form.grab().toImage()};
+  help->click();  // not a mouse click, which would move the focus
+  pages << form.grab().toImage();
+  help->click();
+  return pages;
 }
 
 QStringList FormTest::snapshot() const {
@@ -123,7 +152,7 @@ QStringList FormTest::snapshot() const {
   for (QWidget* w : form_->findChildren<QWidget*>()) {
     if (w->objectName().isEmpty()) continue;
     QString text = w->property("text").toString();
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) text = memo->toPlainText();
+    if (auto* memo = qobject_cast<QTextEdit*>(w)) text = memo->toPlainText();
     state << QStringLiteral("%1 %2 %3").arg(w->objectName()).arg(w->isVisible()).arg(text);
   }
   return state;
@@ -177,7 +206,7 @@ void FormTest::fontsResolveToInstalledFaces_data() {
   QTest::newRow("window font") << "Edit1"
                                << "Liberation Sans" << 11;
   QTest::newRow("Segoe Print") << "Panel3"
-                               << "Steve" << 19;
+                               << "Steve Legible" << 19;
   QTest::newRow("Segoe Script") << "Panel2"
                                 << "Z003" << 24;
   QTest::newRow("Georgia, larger") << "Panel5"
@@ -189,7 +218,7 @@ void FormTest::fontsResolveToInstalledFaces_data() {
   QTest::newRow("Times New Roman") << "Button2"
                                    << "Liberation Serif" << 16;
   QTest::newRow("help text") << "Memo1"
-                             << "Steve" << 16;
+                             << "Steve Legible" << 16;
 }
 
 void FormTest::fontsResolveToInstalledFaces() {
@@ -383,8 +412,7 @@ void FormTest::helpPageHidesTheTotalOnly() {
 }
 
 void FormTest::helpPageHoldsTheHelpText() {
-  const QStringList lines =
-      control<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n'));
+  const QStringList lines = control<QTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n'));
   QCOMPARE(lines.size(), 36);
   QCOMPARE(lines[0], QStringLiteral("ОПИСАНИЕ РАБОТЫ ПРОГРАММЫ И ПРАВИЛА ПОЛЬЗОВАНИЯ"));
   QCOMPARE(lines[1], QString());
@@ -394,7 +422,7 @@ void FormTest::helpPageHoldsTheHelpText() {
   QCOMPARE(lines[33], QStringLiteral("2026 год."));
   QCOMPARE(lines[35], QStringLiteral("Для выхода из данного раздела справки нажмите кнопку "
                                      "\"назад\", которая нахходится ниже."));
-  auto* memo = control<QPlainTextEdit>("Memo1");
+  auto* memo = control<QTextEdit>("Memo1");
   QVERIFY(memo->isReadOnly());
 }
 
@@ -414,6 +442,253 @@ void FormTest::calculationFromTheHelpPage() {
   QCOMPARE(textOf("Panel9"), QStringLiteral("F min=37"));
   QVERIFY(shown("Memo1"));
   QCOMPARE(textOf("Button2"), QStringLiteral("Назад"));
+}
+
+void FormTest::keysPressTheFocusedButton_data() {
+  QTest::addColumn<QString>("focused");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QStringList>("messages");
+  QTest::addColumn<QString>("helpCaption");  // Button2's caption afterwards
+  const QString help = QStringLiteral("Назад"), main = QStringLiteral("О программе");
+  QTest::newRow("Return on calculate")
+      << "Button1" << int(Qt::Key_Return) << QStringList{kInputError} << main;
+  QTest::newRow("keypad Enter on calculate")
+      << "Button1" << int(Qt::Key_Enter) << QStringList{kInputError} << main;
+  QTest::newRow("Space on calculate")
+      << "Button1" << int(Qt::Key_Space) << QStringList{kInputError} << main;
+  QTest::newRow("Return on help") << "Button2" << int(Qt::Key_Return) << QStringList{} << help;
+  QTest::newRow("keypad Enter on help") << "Button2" << int(Qt::Key_Enter) << QStringList{} << help;
+  QTest::newRow("Return in a box does nothing")
+      << "Edit1" << int(Qt::Key_Return) << QStringList{} << main;
+  QTest::newRow("keypad Enter in a box does nothing")
+      << "Edit5" << int(Qt::Key_Enter) << QStringList{} << main;
+}
+
+void FormTest::keysPressTheFocusedButton() {
+  QFETCH(QString, focused);
+  QFETCH(int, key);
+  QFETCH(QStringList, messages);
+  QFETCH(QString, helpCaption);
+  QWidget* target = control(qPrintable(focused));
+  target->setFocus(Qt::TabFocusReason);
+  const Qt::KeyboardModifiers modifiers =
+      key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+  const transport::testing::MessageBoxCloser closer;
+  QTest::keyClick(target, Qt::Key(key), modifiers);
+  QCOMPARE(closer.texts(), messages);
+  QCOMPARE(textOf("Button2"), helpCaption);
+}
+
+namespace {
+
+enum class Theme { DarkPalette, HighContrastPalette, EveryRoleMagenta, WindowsStyle };
+
+// Sets an application-wide theme, as a desktop would, for its lifetime.
+class ThemeScope {
+ public:
+  explicit ThemeScope(Theme theme)
+      : palette_(QApplication::palette()), style_(QApplication::style()->name()) {
+    if (theme == Theme::WindowsStyle) {
+      QApplication::setStyle(QStringLiteral("Windows"));
+      return;
+    }
+    QPalette palette;
+    const bool dark = theme == Theme::DarkPalette, magenta = theme == Theme::EveryRoleMagenta;
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+      const auto role = static_cast<QPalette::ColorRole>(r);
+      const bool isText = role == QPalette::WindowText || role == QPalette::Text ||
+                          role == QPalette::ButtonText || role == QPalette::HighlightedText ||
+                          role == QPalette::ToolTipText || role == QPalette::BrightText;
+      QColor colour = isText ? (dark ? QColor(0xEE, 0xEE, 0xEE) : QColor(Qt::yellow))
+                             : (dark ? QColor(0x35, 0x35, 0x35) : QColor(Qt::black));
+      if (role == QPalette::Highlight) colour = dark ? QColor(0x2A, 0x82, 0xDA) : QColor(Qt::cyan);
+      palette.setColor(role, magenta ? QColor(Qt::magenta) : colour);
+    }
+    QApplication::setPalette(palette);
+  }
+  ~ThemeScope() {
+    QApplication::setPalette(palette_);
+    QApplication::setStyle(style_);
+  }
+
+ private:
+  const QPalette palette_;
+  const QString style_;
+};
+
+}  // namespace
+
+void FormTest::lookIgnoresTheDesktopTheme_data() {
+  QTest::addColumn<Theme>("theme");
+  QTest::newRow("dark palette") << Theme::DarkPalette;
+  QTest::newRow("high-contrast palette") << Theme::HighContrastPalette;
+  QTest::newRow("every colour magenta") << Theme::EveryRoleMagenta;
+  QTest::newRow("another widget style") << Theme::WindowsStyle;
+}
+
+void FormTest::lookIgnoresTheDesktopTheme() {
+  QFETCH(Theme, theme);
+  const QList<QImage> designed = grabBothPages(*form_);
+  const ThemeScope scope(theme);
+  TForm1 madeUnderTheTheme;
+  madeUnderTheTheme.show();
+  QVERIFY(QTest::qWaitForWindowActive(&madeUnderTheTheme));
+  const QList<QImage> fresh = grabBothPages(madeUnderTheTheme);
+  madeUnderTheTheme.close();
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  const QList<QImage> switched = grabBothPages(*form_);
+  for (qsizetype page = 0; page < designed.size(); ++page) {
+    QVERIFY2(fresh[page] == designed[page],
+             page ? "help page, new window" : "main page, new window");
+    QVERIFY2(switched[page] == designed[page],
+             page ? "help page, open window" : "main page, open window");
+  }
+}
+
+void FormTest::windowIsAFrameNamedForm1() {
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+  QVERIFY(window);
+  QCOMPARE(window->role(), QAccessible::Window);
+  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
+}
+
+void FormTest::accessibleNames_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("accessibleName");
+  const char* const rows[][2] = {
+      {"Edit5", "Запас хлебозавода № 1"},  {"Edit6", "Запас хлебозавода № 2"},
+      {"Edit7", "Потребность склада № 1"}, {"Edit8", "Потребность склада № 2"},
+      {"Edit1", "Стоимость 1-1"},          {"Edit4", "Стоимость 1-2"},
+      {"Edit3", "Стоимость 2-1"},          {"Edit2", "Стоимость 2-2"},
+      {"Edit9", "Перевозка 1-1"},          {"Edit10", "Перевозка 1-2"},
+      {"Edit12", "Перевозка 2-1"},         {"Edit11", "Перевозка 2-2"},
+      {"Button1", "Рассчитать!"},          {"Button2", "О программе"},
+      {"Memo1", "Справка о программе"},    {"Panel9", "F min=37"},
+  };
+  for (const auto& [name, accessibleName] : rows) {
+    QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(accessibleName);
+  }
+}
+
+void FormTest::accessibleNames() {
+  QFETCH(QString, name);
+  QFETCH(QString, accessibleName);
+  typeTheTaskOf37();
+  QVERIFY(clickAndCloseMessages("Button1").isEmpty());
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(control(qPrintable(name)));
+  QVERIFY(box);
+  QCOMPARE(box->text(QAccessible::Name), accessibleName);
+}
+
+void FormTest::totalIsToldAtTheButton() {
+  // A screen reader presents a new description of the focused control.
+  typeTheTaskOf37();
+  QWidget* button = control("Button1");
+  button->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(button, Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), button);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+  QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("F min=37"));
+  QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Рассчитать!"));
+}
+
+void FormTest::helpPageShowsFifteenLines() {
+  QVERIFY(clickAndCloseMessages("Button2").isEmpty());
+  auto* memo = control<QTextEdit>("Memo1");
+  const int bottom = memo->viewport()->height();
+  int wholeLines = 0;
+  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      QTextCursor cursor(block);
+      cursor.setPosition(block.position() + layout->lineAt(i).textStart());
+      const QRect line = memo->cursorRect(cursor);
+      if (line.top() >= 0 && line.bottom() < bottom) ++wholeLines;
+    }
+  }
+  QVERIFY2(wholeLines >= 15, qPrintable(QStringLiteral("%1 lines").arg(wholeLines)));
+}
+
+void FormTest::bakeryCaptionsSitCentred_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("bakery 1") << "Panel3";
+  QTest::newRow("bakery 2") << "Panel1";
+}
+
+void FormTest::bakeryCaptionsSitCentred() {
+  QFETCH(QString, name);
+  QWidget* panel = control(qPrintable(name));
+  const QImage image = panel->grab().toImage();
+  const qreal scale = image.devicePixelRatio();
+  const QColor fill = image.pixelColor(image.width() / 2, 3);
+  QRect ink;  // of the caption, inside the bevel
+  for (int y = 2; y < image.height() - 2; ++y) {
+    for (int x = 2; x < image.width() - 2; ++x) {
+      if (image.pixelColor(x, y) != fill) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  QVERIFY(!ink.isEmpty());
+  const QPointF offset = (QRectF(ink).center() - QRectF(image.rect()).center()) / scale;
+  QVERIFY2(
+      std::abs(offset.x()) <= 3 && std::abs(offset.y()) <= 3,
+      qPrintable(QStringLiteral("caption off centre by %1, %2").arg(offset.x()).arg(offset.y())));
+}
+
+void FormTest::handwritingTakesItsSignsFromOneFace_data() {
+  QTest::addColumn<QString>("name");  // a control in the handwriting face
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("family");
+  for (const char* name : {"Panel3", "Memo1"}) {
+    const QString control = QString::fromLatin1(name);
+    QTest::addRow("%s, letters", name) << control << "Хлебозавод"
+                                       << "Steve Legible";
+    QTest::addRow("%s, number sign", name) << control << "№"
+                                           << "Andika";
+    QTest::addRow("%s, digits", name) << control << "2026"
+                                      << "Andika";
+  }
+}
+
+void FormTest::handwritingTakesItsSignsFromOneFace() {
+  QFETCH(QString, name);
+  QFETCH(QString, text);
+  QFETCH(QString, family);
+  QTextLayout layout(text, control(qPrintable(name))->font());
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList faces;
+  for (const QGlyphRun& run : layout.glyphRuns()) faces << run.rawFont().familyName().toLower();
+  QCOMPARE(faces, QStringList{family.toLower()});
+}
+
+void FormTest::focusedControlComesIntoView() {
+  typeTheTaskOf37();
+  QVERIFY(clickAndCloseMessages("Button1").isEmpty());  // results shown: every stop in play
+  form_->resize(260, 180);
+  auto* scrollArea = form_->findChild<QScrollArea*>();
+  QTRY_VERIFY(scrollArea->verticalScrollBar()->isVisible());
+  QWidget* viewport = scrollArea->viewport();
+  control("Edit1")->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 16; ++i) {
+    const Qt::Key key = i < 14 ? Qt::Key_Tab : Qt::Key_Backtab;  // round once, and back
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QWidget* focused = QApplication::focusWidget();
+    const QRect shown(focused->mapTo(viewport, QPoint(0, 0)), focused->size());
+    QVERIFY2(viewport->rect().contains(shown), qPrintable(focused->objectName()));
+  }
+}
+
+void FormTest::showsItsOwnIcon() {
+  const QIcon icon = form_->windowIcon();
+  QVERIFY(!icon.isNull());
+  const QImage drawn = icon.pixmap(QSize(32, 32)).toImage();
+  int opaque = 0;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) opaque += drawn.pixelColor(x, y).alpha() == 255;
+  }
+  QVERIFY2(opaque > 100, qPrintable(QStringLiteral("%1 opaque pixels").arg(opaque)));
 }
 
 QTEST_MAIN(FormTest)

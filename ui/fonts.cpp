@@ -1,38 +1,54 @@
 #include "ui/fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QRawFont>
 #include <QStringList>
+
+#include "ui/handwriting_face.h"
 
 namespace transport {
 namespace {
 
-constexpr auto kHandwritingSubstitute = "Steve";
+const QString kHandwriting = QStringLiteral("Steve");
+const QString kLegibleHandwriting = QStringLiteral("Steve Legible");
+// Draws what the handwriting faces lack ("№", and the digits of the legible
+// copy) on every machine alike, rather than whatever fontconfig picks.
+const QString kHandwritingFallback = QStringLiteral("Andika");
+
+// The legible copy of the installed handwriting face, or the face itself
+// where no copy could be made.
+QString HandwritingFamily() {
+  const QRawFont installed = QRawFont::fromFont(QFont(kHandwriting));
+  if (installed.familyName() != kHandwriting) return kHandwriting;
+  const QByteArray copy = MakeLegibleFace(installed, kLegibleHandwriting);
+  if (copy.isEmpty() || QFontDatabase::addApplicationFontFromData(copy) < 0) return kHandwriting;
+  return kLegibleHandwriting;
+}
 
 }  // namespace
 
 void InstallFontSubstitutes() {
   const struct {
     const char* windowsFamily;
-    const char* substitute;
+    QStringList substitutes;
   } substitutes[] = {
-      {"MS Sans Serif", "Liberation Sans"},
-      {"Segoe Print", kHandwritingSubstitute},
-      {"Segoe Script", "Z003"},
-      {"Georgia", "PT Serif"},
-      {"Comic Sans MS", "Andika"},
-      {"Times New Roman", "Liberation Serif"},
+      {"MS Sans Serif", {QStringLiteral("Liberation Sans")}},
+      {"Segoe Print", {HandwritingFamily(), kHandwritingFallback}},
+      {"Segoe Script", {QStringLiteral("Z003")}},
+      {"Georgia", {QStringLiteral("PT Serif")}},
+      {"Comic Sans MS", {QStringLiteral("Andika")}},
+      {"Times New Roman", {QStringLiteral("Liberation Serif")}},
   };
   for (const auto& s : substitutes) {
-    QFont::insertSubstitutions(QString::fromLatin1(s.windowsFamily),
-                               {QString::fromLatin1(s.substitute)});
+    QFont::insertSubstitutions(QString::fromLatin1(s.windowsFamily), s.substitutes);
   }
 }
 
 void SpaceHandwritingWords(QFont& font) {
-  if (QFontInfo(font).family() == QLatin1String(kHandwritingSubstitute)) {
-    font.setWordSpacing(4);
-  }
+  const QString family = QFontInfo(font).family();
+  if (family == kHandwriting || family == kLegibleHandwriting) font.setWordSpacing(4);
 }
 
 }  // namespace transport

@@ -1,0 +1,28 @@
+// The look the window was drawn with, kept whatever the desktop's theme: the
+// Windows default system colours and one widget style. A dark or
+// high-contrast desktop palette must not darken a box whose text the window
+// pins black.
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+class QWidget;
+
+namespace transport {
+
+// The Windows default system colours the window uses by name.
+inline const QColor kAppWorkSpace(0xAB, 0xAB, 0xAB);
+inline const QColor kButtonFace(0xF0, 0xF0, 0xF0);
+inline const QColor kInfoBk(0xFF, 0xFF, 0xE1);
+inline const QColor kWindowText(Qt::black);
+
+// The Windows default system colours in every role of every colour group, so
+// that nothing of the application's palette shows through.
+QPalette ClassicPalette();
+
+// Gives root and every widget inside it Qt's Fusion style, whatever style the
+// desktop asks for; the style object belongs to root.
+void UseClassicStyle(QWidget* root);
+
+}  // namespace transport
