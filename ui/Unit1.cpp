@@ -1,7 +1,5 @@
 #include "ui/Unit1.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -20,6 +18,7 @@
 #include <variant>
 
 #include "core/calculation.h"
+#include "ui/accessibility.h"
 #include "ui/classic_look.h"
 #include "ui/fonts.h"
 #include "ui/help_text.h"
@@ -79,12 +78,6 @@ void ApplyLook(QWidget* control, const FontLook* font, const std::optional<QColo
   control->setPalette(palette);
 }
 
-// Screen readers meet the form as a frame, not as a nameless filler.
-QAccessibleInterface* AccessibleForm(const QString& className, QObject* object) {
-  if (className != QLatin1String("TForm1") || !object->isWidgetType()) return nullptr;
-  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-}
-
 // Scrolls the least distance that shows the whole of control, a widget
 // inside the scroll area (its top left, where it is larger than the view).
 void ScrollIntoView(QScrollArea* scrollArea, QWidget* control) {
@@ -105,8 +98,8 @@ void ScrollIntoView(QScrollArea* scrollArea, QWidget* control) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-  using Slot = std::variant<TPanel * TForm1::*, QLineEdit * TForm1::*, QPushButton * TForm1::*,
-                            QTextEdit * TForm1::*>;
+  using Slot = std::variant<TPanel * TForm1::*, TNoticePanel * TForm1::*, QLineEdit * TForm1::*,
+                            QPushButton * TForm1::*, QTextEdit * TForm1::*>;
   struct Control {
     Slot slot;
     const char* name;
@@ -153,10 +146,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   };
   // clang-format on
 
-  [[maybe_unused]] static const bool factoryInstalled = [] {
-    QAccessible::installFactory(AccessibleForm);
-    return true;
-  }();
+  transport::InstallAccessibleInterfaces();
   setWindowTitle(QStringLiteral("Form1"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/transport2x2.svg")));
   setFont(MakeFont(kWindowFont));
@@ -245,6 +235,10 @@ void TForm1::Button1Click() {
     transport::ShowMessage(this, QString::fromStdString(outcome.MessageText));
     return;
   }
+  // Screen readers read the total out as it comes into view, so that the
+  // user hears it without leaving the button; where it is in view already,
+  // it is announced once the plan is shown.
+  const bool totalInView = !Panel9->isHidden();
   Panel9->show();
   Panel9->setText(QString::fromStdString(outcome.TotalText));
   QLineEdit* const cells[] = {Edit9, Edit10, Edit11, Edit12};
@@ -252,11 +246,7 @@ void TForm1::Button1Click() {
   for (std::size_t i = 0; i < outcome.CellTexts.size(); ++i) {
     cells[i]->setText(QString::fromStdString(outcome.CellTexts[i]));
   }
-  // A screen reader presents a new description of the focused control: the
-  // user hears the total without leaving the button. Cleared first, so that
-  // an equal total is told again.
-  Button1->setAccessibleDescription(QString());
-  Button1->setAccessibleDescription(Panel9->text());
+  if (totalInView) Panel9->Announce();
 }
 
 void TForm1::Button2Click() {

@@ -12,6 +12,7 @@
 class QLineEdit;
 class QTextEdit;
 class QPushButton;
+class TNoticePanel;
 class TPanel;
 
 class TForm1 : public QWidget {
@@ -27,8 +28,8 @@ class TForm1 : public QWidget {
   // Switches between the main page and the help page.
   void Button2Click();
 
-  TPanel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6, *Panel7, *Panel8, *Panel9, *Panel10,
-      *Panel11;
+  TPanel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6, *Panel7, *Panel8, *Panel10, *Panel11;
+  TNoticePanel* Panel9;  // the total
   QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10,
       *Edit11, *Edit12;
   QPushButton *Button1, *Button2;

@@ -73,7 +73,7 @@ class FormTest : public QObject {
   void windowIsAFrameNamedForm1();
   void accessibleNames_data();
   void accessibleNames();
-  void totalIsToldAtTheButton();
+  void totalIsANotification();
   void helpPageShowsFifteenLines();
   void bakeryCaptionsSitCentred_data();
   void bakeryCaptionsSitCentred();
@@ -581,16 +581,18 @@ void FormTest::accessibleNames() {
   QCOMPARE(box->text(QAccessible::Name), accessibleName);
 }
 
-void FormTest::totalIsToldAtTheButton() {
-  // A screen reader presents a new description of the focused control.
+void FormTest::totalIsANotification() {
+  // Screen readers read a notification out as it comes into view, wherever
+  // the focus is: the user hears the total without leaving the button.
   typeTheTaskOf37();
   QWidget* button = control("Button1");
   button->setFocus(Qt::TabFocusReason);
   QTest::keyClick(button, Qt::Key_Return);
   QCOMPARE(QApplication::focusWidget(), button);
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
-  QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("F min=37"));
-  QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Рассчитать!"));
+  QAccessibleInterface* total = QAccessible::queryAccessibleInterface(control("Panel9"));
+  QCOMPARE(total->role(), QAccessible::Notification);
+  QCOMPARE(total->text(QAccessible::Name), QStringLiteral("F min=37"));
+  QVERIFY(!total->state().invisible);
 }
 
 void FormTest::helpPageShowsFifteenLines() {

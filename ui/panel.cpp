@@ -1,5 +1,7 @@
 #include "ui/panel.h"
 
+#include <QAccessible>
+
 TPanel::TPanel(QWidget* parent) : QLabel(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(1);
@@ -7,4 +9,11 @@ TPanel::TPanel(QWidget* parent) : QLabel(parent) {
   setWordWrap(false);
   setAutoFillBackground(true);
   setTextFormat(Qt::PlainText);
+}
+
+void TNoticePanel::Announce() {
+  // Screen readers read a notification out when it comes into view; one
+  // that is already in view is told it came again.
+  QAccessibleEvent shown(this, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
 }

@@ -11,3 +11,16 @@ class TPanel : public QLabel {
  public:
   explicit TPanel(QWidget* parent = nullptr);
 };
+
+// A panel whose caption is news, such as a result: screen readers meet it as
+// a notification, and read its caption out whenever it is announced,
+// wherever the keyboard focus is.
+class TNoticePanel : public TPanel {
+  Q_OBJECT
+
+ public:
+  using TPanel::TPanel;
+
+  // Has screen readers read the caption, as it is now, out.
+  void Announce();
+};
