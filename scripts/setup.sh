@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the named parts of the work need and this
 # machine lacks. Parts: build (the core and its tests), ui (the window, its
-# fonts and the X server for its tests), fuzz, bench. No part: all of them.
+# fonts, and the X server, window manager, accessibility bus and Wayland
+# compositor for its tests), fuzz, bench. No part: all of them.
 # Usage: scripts/setup.sh [build] [ui] [fuzz] [bench]
 set -euo pipefail
 
 declare -A packages=(
   [build]="cmake ninja-build g++ clang-format googletest libgtest-dev libgmock-dev"
-  [ui]="qt6-base-dev xvfb xauth xdotool fonts-liberation2 fonts-sjfonts fonts-urw-base35 fonts-paratype fonts-sil-andika"
+  [ui]="qt6-base-dev libqt6svg6 qt6-wayland fonts-liberation2 fonts-sjfonts fonts-urw-base35 fonts-paratype fonts-sil-andika xvfb xauth xdotool openbox x11-utils x11-apps dbus-daemon at-spi2-core python3-pyatspi weston"
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="libbenchmark-dev"
 )
