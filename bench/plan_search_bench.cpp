@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/widest_tasks.h"
 #include "core/plan_search.h"
+#include "core/testing/widest_tasks.h"
 
 namespace {
 
@@ -24,10 +24,11 @@ void Scan(benchmark::State& state, const TTransportTask& task) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<transport::bench::TNamedTask> tasks(std::begin(transport::bench::kWidestTasks),
-                                                  std::end(transport::bench::kWidestTasks));
-  tasks.insert(tasks.end(), std::begin(transport::bench::kNoiseDecidedTasks),
-               std::end(transport::bench::kNoiseDecidedTasks));
+  namespace support = transport::test_support;
+  std::vector<support::TNamedTask> tasks(std::begin(support::kWidestTasks),
+                                         std::end(support::kWidestTasks));
+  tasks.insert(tasks.end(), std::begin(support::kNoiseDecidedTasks),
+               std::end(support::kNoiseDecidedTasks));
   for (const auto& [name, task] : tasks) {
     benchmark::RegisterBenchmark(("fast/" + std::string(name)).c_str(), Fast, task)
         ->Repetitions(5)

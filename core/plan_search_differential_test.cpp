@@ -11,8 +11,9 @@
 #include <random>
 #include <string>
 
-#include "bench/widest_tasks.h"
 #include "core/plan_search.h"
+#include "core/plan_search_path.h"
+#include "core/testing/widest_tasks.h"
 
 namespace transport {
 namespace {
@@ -187,9 +188,9 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnTheWidestRanges) {
       {"near the double limit", 2147483647, HUGE_VAL},
   };
   if (!kHasExtendedPrecision) GTEST_SKIP() << "the stored results are those of extended totals";
-  ASSERT_EQ(std::size(expected), std::size(bench::kWidestTasks));
+  ASSERT_EQ(std::size(expected), std::size(test_support::kWidestTasks));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
-    const auto& [name, task] = bench::kWidestTasks[i];
+    const auto& [name, task] = test_support::kWidestTasks[i];
     ASSERT_STREQ(name, expected[i].name);
     const TTransportPlan plan = FindCheapestPlan(task);
     EXPECT_EQ(plan.X11, expected[i].x11) << name;

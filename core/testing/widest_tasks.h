@@ -1,12 +1,13 @@
 // Tasks with the widest feasible ranges, one or two for each kind of cost:
-// shared by the benchmark, the reference tool and the differential test.
+// shared by the differential test, the benchmark and the tool that prints
+// the scan's results for them. Test support only; the core never uses it.
 #pragma once
 
 #include <cfloat>
 
 #include "core/task.h"
 
-namespace transport::bench {
+namespace transport::test_support {
 
 struct TNamedTask {
   const char* name;
@@ -43,4 +44,4 @@ inline const TNamedTask kNoiseDecidedTasks[] = {
      {kMax, kMax - 2, kMax - 2, kMax, 1e6, 1e6, 0x1.999999999999bp-4, 0.1}},
 };
 
-}  // namespace transport::bench
+}  // namespace transport::test_support
