@@ -90,6 +90,16 @@ TEST(SplitCost, CutsEveryMagnitudeIntoExactPieces) {
       {"largest double", DBL_MAX},
       {"one bit", 0x1p-3},
       {"the top and the lowest bit", 0x1.0000000000001p+0},
+      // Where the low pieces fall below the normal range, or the cost is
+      // subnormal, the stored pattern has no leading bit to split at.
+      {"low pieces subnormal", 0x1.fffffffffffffp-1010},
+      {"least normal, lowest bit set", 0x1.0000000000001p-1022},
+      {"least normal", DBL_MIN},
+      {"largest subnormal", 0x0.fffffffffffffp-1022},
+      {"subnormal, many bits", 0x0.7491a7b72e5ccp-1022},
+      {"subnormal, few bits", 0x0.7491a7b7p-1022},
+      {"subnormal, two bits far apart", 0x0.8000000000001p-1022},
+      {"least subnormal", std::numeric_limits<double>::denorm_min()},
   };
   for (const Case& c : cases) {
     const TCostPieces pieces = SplitCost(c.cost);

@@ -2,15 +2,18 @@
 // of cost, and on the widest ranges against results stored from the scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <random>
 #include <string>
 
+#include "core/number_text.h"
 #include "core/plan_search.h"
 #include "core/plan_search_path.h"
 #include "core/testing/widest_tasks.h"
@@ -32,7 +35,10 @@ enum class CostKind {
   FlatDecimals,
   AllEqual,
   Magnitudes,
-  NoiseDecides,  // a large cost on two routes, the others one unit apart
+  NoiseDecides,      // a large cost on two routes, the others one unit apart
+  TinyClose,         // below 2^-1002, subnormals included, all four close together
+  TinyFlatDecimals,  // decimals typed with exponents near -320: flat in decimal
+  UlpApart,          // one double at any magnitude and its neighbours
 };
 
 class TaskMaker {
@@ -95,6 +101,50 @@ class TaskMaker {
         *costs[3] = neighbour;
         break;
       }
+      case CostKind::TinyClose: {
+        // value = significand * 2^scale with the top bit at 2^top, and the
+        // four costs a few units of the lowest bit apart, or more.
+        const auto top = static_cast<int>(Uniform(-1074, -1003));
+        const int scale = std::max(-1074, top - 52);
+        const std::int64_t least = std::int64_t{1} << (top - scale);
+        const std::int64_t significand = Uniform(least, 2 * least - 1);
+        const auto spread = static_cast<int>(Uniform(0, top - scale));
+        for (double* c : costs) {
+          const std::int64_t offset =
+              Uniform(-(std::int64_t{1} << spread) / 2, (std::int64_t{1} << spread) / 2);
+          *c = std::ldexp(static_cast<double>(significand + offset), scale);
+        }
+        break;
+      }
+      case CostKind::TinyFlatDecimals: {
+        // As FlatDecimals, but typed as k * 10^-exponent with one exponent
+        // for all four: far below 2^-1002 and into the subnormals.
+        const std::string exponent = "e-" + std::to_string(Uniform(305, 321));
+        std::int64_t k12 = Uniform(1, 10000), k21 = Uniform(1, 10000);
+        std::int64_t k11 = Uniform(0, k12 + k21);
+        const std::int64_t ks[] = {k11, k12, k21, k12 + k21 - k11};
+        for (std::size_t route = 0; route < 4; ++route) {
+          *costs[route] = *ParseCost(std::to_string(ks[route]) + exponent, ".");
+        }
+        break;
+      }
+      case CostKind::UlpApart: {
+        const auto exponent = static_cast<int>(Uniform(-323, 300));
+        const double base = std::max(Unit() * std::pow(10.0, exponent), DBL_TRUE_MIN);
+        for (double* c : costs) {
+          switch (Uniform(0, 2)) {
+            case 0:
+              *c = std::nextafter(base, 0.0);
+              break;
+            case 1:
+              *c = base;
+              break;
+            default:
+              *c = std::nextafter(base, HUGE_VAL);
+          }
+        }
+        break;
+      }
     }
     return task;
   }
@@ -133,32 +183,62 @@ const char* Name(TSearchPath path) {
   return "?";
 }
 
+// How many random tasks of each kind: TRANSPORT_DIFFERENTIAL_TASKS where set
+// (fewer for the emulated builds), else 15,000.
+int TasksPerKind() {
+  const char* text = std::getenv("TRANSPORT_DIFFERENTIAL_TASKS");
+  return text != nullptr && *text != '\0' ? std::atoi(text) : 15'000;
+}
+
 TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
+  struct Kind {
+    const char* name;
+    CostKind kind;
+  };
+  const Kind kinds[] = {
+      {"integers", CostKind::Integers},
+      {"binary fractions", CostKind::BinaryFractions},
+      {"decimals", CostKind::Decimals},
+      {"flat decimals", CostKind::FlatDecimals},
+      {"all equal", CostKind::AllEqual},
+      {"magnitudes", CostKind::Magnitudes},
+      {"noise decides", CostKind::NoiseDecides},
+      {"tiny, close", CostKind::TinyClose},
+      {"tiny flat decimals", CostKind::TinyFlatDecimals},
+      {"one ulp apart", CostKind::UlpApart},
+  };
   TaskMaker maker(20261222);
   std::map<std::string, int> paths;
-  const CostKind kinds[] = {CostKind::Integers,     CostKind::BinaryFractions, CostKind::Decimals,
-                            CostKind::FlatDecimals, CostKind::AllEqual,        CostKind::Magnitudes,
-                            CostKind::NoiseDecides};
+  std::map<std::string, std::map<std::string, int>> pathsByKind;
+  const int tasks = TasksPerKind() * static_cast<int>(std::size(kinds));
   int failures = 0;
-  for (int i = 0; i < 100'000 && failures < 10; ++i) {
-    const CostKind kind = kinds[static_cast<std::size_t>(i) % std::size(kinds)];
-    const std::int32_t maxCount = i % 1000 == 0 ? 1'000'000 : i % 10 == 0 ? 10'000 : 200;
-    const TTransportTask task = maker.Make(kind, maxCount);
+  for (int i = 0; i < tasks && failures < 10; ++i) {
+    // Every kind in turn; of each kind, one task in ten has counts up to 10^4,
+    // one in a thousand up to 10^6.
+    const Kind& kind = kinds[static_cast<std::size_t>(i) % std::size(kinds)];
+    const int round = i / static_cast<int>(std::size(kinds));
+    const std::int32_t maxCount = round % 1000 == 0 ? 1'000'000 : round % 10 == 0 ? 10'000 : 200;
+    const TTransportTask task = maker.Make(kind.kind, maxCount);
     TSearchPath path{};
     const TTransportPlan fast = FindCheapestPlan(task, path);
     const TTransportPlan scan = ScanCheapestPlan(task);
     ++paths[Name(path)];
+    ++pathsByKind[kind.name][Name(path)];
     const bool same = fast.X11 == scan.X11 && fast.X12 == scan.X12 && fast.X21 == scan.X21 &&
                       fast.X22 == scan.X22 &&
                       std::memcmp(&fast.Total, &scan.Total, sizeof(double)) == 0;
     if (!same) {
       ++failures;
-      ADD_FAILURE() << "task " << i << " " << Describe(task) << " via " << Name(path)
-                    << ": fast X11 " << fast.X11 << " total " << fast.Total << ", scan X11 "
-                    << scan.X11 << " total " << scan.Total;
+      ADD_FAILURE() << "task " << i << " (" << kind.name << ") " << Describe(task) << " via "
+                    << Name(path) << ": fast X11 " << fast.X11 << " total " << fast.Total
+                    << ", scan X11 " << scan.X11 << " total " << scan.Total;
     }
   }
-  for (const auto& [name, count] : paths) std::printf("%-12s %d tasks\n", name.c_str(), count);
+  for (const auto& [kind, counts] : pathsByKind) {
+    std::printf("%-20s", kind.c_str());
+    for (const auto& [name, count] : counts) std::printf(" %s %d", name.c_str(), count);
+    std::printf("\n");
+  }
   for (const char* path :
        {"ShortRange", "Rising", "Falling", "FlatDecided", "FlatFromTop", "Scan"}) {
     EXPECT_GE(paths[path], 5) << "path " << path << " hardly exercised";
