@@ -175,12 +175,12 @@ class PlanSearch {
     if (static_cast<double>(upper) == common && !std::isinf(common)) {
       if (upper < common || lower >= common) {
         path = TSearchPath::FlatDecided;
-        return MakePlan(task_, upper < common ? high_ : low_, common);
+        return Winner(upper < common ? high_ : low_);
       }
       path = slope_ > 0   ? TSearchPath::Rising
              : slope_ < 0 ? TSearchPath::Falling
                           : TSearchPath::FlatFromTop;
-      return MakePlan(task_, std::max(low_, LastBelow(low_, common)), common);
+      return Winner(std::max(low_, LastBelow(low_, common)));
     }
     if (slope_ > 0) {
       path = TSearchPath::Rising;
@@ -251,6 +251,13 @@ class PlanSearch {
     return MakePlan(task_, state.best(), state.stored());
   }
 
+  // The plan W with the total that the scan stores for it: its own, rounded
+  // to double. (D has the same value, but a bound such as lower above turns
+  // a total of -0 into +0.)
+  TTransportPlan Winner(std::int64_t x11) const {
+    return MakePlan(task_, x11, static_cast<double>(Total(x11)));
+  }
+
   // The last plan in [first, high] whose total lies below level, or first - 1.
   // Where the totals rise, only the band where they cross level, blurred by
   // rounding, is scanned; where they fall, only the plans after the last one
@@ -289,7 +296,7 @@ class PlanSearch {
     const double stored = state.stored();  // D
     if (firstDearer > high_ || std::isinf(stored)) return FromScan(state);
     const std::int64_t lastBelow = LastBelow(firstDearer, stored);
-    return lastBelow >= firstDearer ? MakePlan(task_, lastBelow, stored) : FromScan(state);
+    return lastBelow >= firstDearer ? Winner(lastBelow) : FromScan(state);
   }
 
   // Totals fall with X11. Up to lastDearer every total lies surely above the
@@ -321,7 +328,7 @@ class PlanSearch {
       if (lastBelow < 0 && total < stored) lastBelow = x;
     }
     // Beyond the double range the scan keeps the first of the cheapest.
-    if (std::isinf(stored)) return MakePlan(task_, firstCheapest, stored);
+    if (std::isinf(stored)) return Winner(firstCheapest);
 
     // No plan up to surelyAbove rounds to D: their totals lie surely above the
     // midpoint between D and the next double up (above that double itself,
@@ -338,7 +345,7 @@ class PlanSearch {
         break;
       }
     }
-    return MakePlan(task_, std::max(firstRounding, lastBelow), stored);
+    return Winner(std::max(firstRounding, lastBelow));
   }
 
   const TTransportTask& task_;

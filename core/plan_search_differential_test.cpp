@@ -39,6 +39,7 @@ enum class CostKind {
   TinyClose,         // below 2^-1002, subnormals included, all four close together
   TinyFlatDecimals,  // decimals typed with exponents near -320: flat in decimal
   UlpApart,          // one double at any magnitude and its neighbours
+  NegativeZeros,     // -0 among zeros and small integers; now and then all four -0
 };
 
 class TaskMaker {
@@ -145,6 +146,14 @@ class TaskMaker {
         }
         break;
       }
+      case CostKind::NegativeZeros: {
+        const bool allNegativeZero = Uniform(0, 3) == 0;
+        for (double* c : costs) {
+          const std::int64_t pick = allNegativeZero ? 0 : Uniform(0, 3);
+          *c = pick == 0 ? -0.0 : pick == 1 ? 0.0 : static_cast<double>(Uniform(1, 5));
+        }
+        break;
+      }
     }
     return task;
   }
@@ -206,6 +215,7 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
       {"tiny, close", CostKind::TinyClose},
       {"tiny flat decimals", CostKind::TinyFlatDecimals},
       {"one ulp apart", CostKind::UlpApart},
+      {"negative zeros", CostKind::NegativeZeros},
   };
   TaskMaker maker(20261222);
   std::map<std::string, int> paths;

@@ -30,6 +30,10 @@ const SearchCase kSearchCases[] = {
     {"cheapest plan after plans beyond the double range",
      {2, 2, 2, 2, 0, DBL_MAX, DBL_MAX, 0},
      {2, 0, 0, 2, 0}},
+    // Every product is -0, and so is every total; past 16 plans the search
+    // no longer scans.
+    {"all costs negative zero", {20, 20, 20, 20, -0.0, -0.0, -0.0, -0.0}, {0, 20, 20, 0, -0.0}},
+    {"negative and positive zero costs", {20, 20, 20, 20, -0.0, 0, -0.0, -0.0}, {0, 20, 20, 0, 0}},
 };
 
 TEST(PlanSearch, FindsTheCheapestPlan) {
@@ -41,6 +45,8 @@ TEST(PlanSearch, FindsTheCheapestPlan) {
       EXPECT_EQ(plan.X21, c.expected.X21) << search << ": " << c.name;
       EXPECT_EQ(plan.X22, c.expected.X22) << search << ": " << c.name;
       EXPECT_EQ(plan.Total, c.expected.Total) << search << ": " << c.name;
+      EXPECT_EQ(std::signbit(plan.Total), std::signbit(c.expected.Total))
+          << search << ": " << c.name;
     }
   }
 }
