@@ -114,10 +114,13 @@ TEST(SplitCost, CutsEveryMagnitudeIntoExactPieces) {
       if (i + 1 < pieces.size() && pieces[i + 1] != 0) {
         EXPECT_LT(std::ilogb(pieces[i + 1]), LowestBit(piece)) << c.name << ", piece " << i;
       }
-      // The largest count times the piece, rounded, has no error.
+      // The largest count times the piece, rounded, has no error (where it
+      // does not overflow, as it may with double totals).
       const Extended product = Extended(INT32_MAX) * Extended(piece);
-      EXPECT_EQ(std::fma(Extended(INT32_MAX), Extended(piece), -product), 0)
-          << c.name << ", piece " << i;
+      if (std::isfinite(product)) {
+        EXPECT_EQ(std::fma(Extended(INT32_MAX), Extended(piece), -product), 0)
+            << c.name << ", piece " << i;
+      }
     }
     EXPECT_EQ(sum, Extended(c.cost)) << c.name;
   }

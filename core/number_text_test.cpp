@@ -201,7 +201,7 @@ TEST(FormatGeneral, UsesTheCallersSeparator) {
 
 TEST(FormatGeneral, WritesExtendedValuesBeyondTheDoubleRange) {
   if (!kHasExtendedPrecision) GTEST_SKIP() << "long double is not extended here";
-  EXPECT_EQ(FormatGeneral(static_cast<Extended>(3.4e308L), ","), "3,4E308");
+  EXPECT_EQ(FormatGeneral(Extended{1.7e308} * 2, ","), "3,4E308");
   EXPECT_EQ(FormatGeneral(Extended{DBL_MAX} * 2, "."), "3.59538626972463E308");
 }
 

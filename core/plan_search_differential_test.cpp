@@ -249,9 +249,13 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
     for (const auto& [name, count] : counts) std::printf(" %s %d", name.c_str(), count);
     std::printf("\n");
   }
-  for (const char* path :
-       {"ShortRange", "Rising", "Falling", "FlatDecided", "FlatFromTop", "Scan"}) {
+  for (const char* path : {"ShortRange", "Rising", "Falling", "FlatDecided", "Scan"}) {
     EXPECT_GE(paths[path], 5) << "path " << path << " hardly exercised";
+  }
+  // With double totals the noise bounds of any inexact total span several
+  // doubles, so they never all round alike: FlatFromTop needs extended ones.
+  if (kHasExtendedPrecision) {
+    EXPECT_GE(paths["FlatFromTop"], 5) << "path FlatFromTop hardly exercised";
   }
 }
 

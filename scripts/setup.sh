@@ -10,6 +10,7 @@ declare -A packages=(
   [ui]="qt6-base-dev xvfb xauth xdotool fonts-liberation2 fonts-sjfonts fonts-urw-base35 fonts-paratype fonts-sil-andika"
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="libbenchmark-dev"
+  [cross]="g++-aarch64-linux-gnu qemu-user"
 )
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(build ui fuzz bench)
