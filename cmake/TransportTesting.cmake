@@ -1,7 +1,9 @@
 # transport_add_test(<name> SOURCES <files>... LIBRARIES <targets>... [PROPERTIES ...])
 #
 # Adds a test executable built from SOURCES, linked with LIBRARIES, and
-# registers it with CTest under <name>. PROPERTIES are CTest test properties.
+# registers it with CTest under <name>. PROPERTIES are CTest test properties;
+# TIMEOUT is TRANSPORT_TEST_TIMEOUT seconds unless they set another, so that
+# a test that hangs fails soon instead of after CTest's 1500 s.
 #
 # GoogleTest is the installed one, or, where TRANSPORT_GTEST_SOURCE_DIR names
 # its sources (Debian's googletest package puts them in /usr/src/googletest),
@@ -23,13 +25,13 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
+set(TRANSPORT_TEST_TIMEOUT 60 CACHE STRING "Seconds before a test is failed as hanging")
+
 function(transport_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES;PROPERTIES")
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
   transport_set_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
-  if(arg_PROPERTIES)
-    set_tests_properties(${name} PROPERTIES ${arg_PROPERTIES})
-  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${TRANSPORT_TEST_TIMEOUT} ${arg_PROPERTIES})
 endfunction()
