@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/plan_search.h"
+#include "core/plan_search_path.h"
 #include "core/testing/widest_tasks.h"
 
 namespace {
@@ -14,7 +15,9 @@ namespace {
 using transport::TTransportTask;
 
 void Fast(benchmark::State& state, const TTransportTask& task) {
-  for (auto _ : state) benchmark::DoNotOptimize(transport::FindCheapestPlan(task));
+  transport::TSearchPath path{};
+  for (auto _ : state) benchmark::DoNotOptimize(transport::FindCheapestPlan(task, path));
+  state.SetLabel(transport::SearchPathName(path));
 }
 
 void Scan(benchmark::State& state, const TTransportTask& task) {
@@ -27,8 +30,7 @@ int main(int argc, char** argv) {
   namespace support = transport::test_support;
   std::vector<support::TNamedTask> tasks(std::begin(support::kWidestTasks),
                                          std::end(support::kWidestTasks));
-  tasks.insert(tasks.end(), std::begin(support::kNoiseDecidedTasks),
-               std::end(support::kNoiseDecidedTasks));
+  tasks.insert(tasks.end(), std::begin(support::kSlowTasks), std::end(support::kSlowTasks));
   for (const auto& [name, task] : tasks) {
     benchmark::RegisterBenchmark(("fast/" + std::string(name)).c_str(), Fast, task)
         ->Repetitions(5)

@@ -364,6 +364,24 @@ TTransportPlan ScanCheapestPlan(const TTransportTask& task) {
   return MakePlan(task, state.best(), state.stored());
 }
 
+const char* SearchPathName(TSearchPath path) {
+  switch (path) {
+    case TSearchPath::ShortRange:
+      return "ShortRange";
+    case TSearchPath::Rising:
+      return "Rising";
+    case TSearchPath::Falling:
+      return "Falling";
+    case TSearchPath::FlatDecided:
+      return "FlatDecided";
+    case TSearchPath::FlatFromTop:
+      return "FlatFromTop";
+    case TSearchPath::Scan:
+      return "Scan";
+  }
+  return "?";
+}
+
 TTransportPlan FindCheapestPlan(const TTransportTask& task, TSearchPath& path) {
   return PlanSearch(task).Run(path);
 }

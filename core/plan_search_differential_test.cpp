@@ -174,24 +174,6 @@ class TaskMaker {
   std::mt19937_64 random_;
 };
 
-const char* Name(TSearchPath path) {
-  switch (path) {
-    case TSearchPath::ShortRange:
-      return "ShortRange";
-    case TSearchPath::Rising:
-      return "Rising";
-    case TSearchPath::Falling:
-      return "Falling";
-    case TSearchPath::FlatDecided:
-      return "FlatDecided";
-    case TSearchPath::FlatFromTop:
-      return "FlatFromTop";
-    case TSearchPath::Scan:
-      return "Scan";
-  }
-  return "?";
-}
-
 // How many random tasks of each kind: TRANSPORT_DIFFERENTIAL_TASKS where set
 // (fewer for the emulated builds), else 15,000.
 int TasksPerKind() {
@@ -232,15 +214,15 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
     TSearchPath path{};
     const TTransportPlan fast = FindCheapestPlan(task, path);
     const TTransportPlan scan = ScanCheapestPlan(task);
-    ++paths[Name(path)];
-    ++pathsByKind[kind.name][Name(path)];
+    ++paths[SearchPathName(path)];
+    ++pathsByKind[kind.name][SearchPathName(path)];
     const bool same = fast.X11 == scan.X11 && fast.X12 == scan.X12 && fast.X21 == scan.X21 &&
                       fast.X22 == scan.X22 &&
                       std::memcmp(&fast.Total, &scan.Total, sizeof(double)) == 0;
     if (!same) {
       ++failures;
       ADD_FAILURE() << "task " << i << " (" << kind.name << ") " << Describe(task) << " via "
-                    << Name(path) << ": fast X11 " << fast.X11 << " total " << fast.Total
+                    << SearchPathName(path) << ": fast X11 " << fast.X11 << " total " << fast.Total
                     << ", scan X11 " << scan.X11 << " total " << scan.Total;
     }
   }
@@ -261,31 +243,40 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
 
 TEST(PlanSearchDifferential, AgreesWithTheScanOnTheWidestRanges) {
   // The scan's results, printed by bench/reference_plans (a Release build on
-  // x86-64 with g++ 12, where the scan takes 6 to 9 seconds a task).
+  // x86-64 with g++ 12, where the scan takes 6 to 9 seconds a task). Built
+  // with -mlong-double-64, it prints the same for the first five, where the
+  // totals are exact or clearly sloped, and these run with double totals
+  // too; on the others double totals differ, and the search with them
+  // evaluates most plans, seconds each.
   struct Expected {
     const char* name;
     std::int32_t x11;
     double total;
+    bool sameInDouble;
   };
   const Expected expected[] = {
-      {"integers", 2147483647, 0x1.bffffffc8p+33},
-      {"integers, uneven", 0, 0x1.9b9ac9fd4p+34},
-      {"binary fractions", 2147483647, 0x1.3ffffffd8p+34},
-      {"decimals, clear slope", 0, 0x1.1999999766666p+30},
-      {"decimals, uneven", 1600000000, 0x1.9a6bc857e6666p+32},
-      {"decimals, flat", 0, 0x1.4a3d70a1428f5p+31},
-      {"decimals, flat, uneven", 4, 0x1.ffffffe8p+29},
-      {"decimals, flat, inner winner", 773994743, 0x1.107ae1458d1ebp+35},
-      {"decimals, flat, inner winner, uneven", 305512679, 0x1.65bcbfa06b852p+32},
-      {"all costs equal", 2147483647, 0x1.9999999666667p+28},
-      {"tiny and huge", 0, 0x1.0c2aac079782dp+863},
-      {"near the double limit", 2147483647, HUGE_VAL},
+      {"integers", 2147483647, 0x1.bffffffc8p+33, true},
+      {"integers, uneven", 0, 0x1.9b9ac9fd4p+34, true},
+      {"binary fractions", 2147483647, 0x1.3ffffffd8p+34, true},
+      {"decimals, clear slope", 0, 0x1.1999999766666p+30, true},
+      {"decimals, uneven", 1600000000, 0x1.9a6bc857e6666p+32, true},
+      {"decimals, flat", 0, 0x1.4a3d70a1428f5p+31, false},
+      {"decimals, flat, uneven", 4, 0x1.ffffffe8p+29, false},
+      {"decimals, flat, inner winner", 773994743, 0x1.107ae1458d1ebp+35, false},
+      {"decimals, flat, inner winner, uneven", 305512679, 0x1.65bcbfa06b852p+32, false},
+      {"all costs equal", 2147483647, 0x1.9999999666667p+28, false},
+      {"tiny and huge", 0, 0x1.0c2aac079782dp+863, false},
+      {"near the double limit", 2147483647, HUGE_VAL, false},
+      {"tiny, close together", 0, 0x1.d2469ed85b72cp-992, false},
+      {"tiny, close together, uneven", 472438910, 0x1.9efc80d0f7b5fp-992, false},
+      {"tiny decimals, flat", 0, 0x1.7bf2ec21824a2p-999, false},
+      {"one ulp apart", 2147483647, 0x1.9999999666667p+28, false},
   };
-  if (!kHasExtendedPrecision) GTEST_SKIP() << "the stored results are those of extended totals";
   ASSERT_EQ(std::size(expected), std::size(test_support::kWidestTasks));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const auto& [name, task] = test_support::kWidestTasks[i];
     ASSERT_STREQ(name, expected[i].name);
+    if (!kHasExtendedPrecision && !expected[i].sameInDouble) continue;
     const TTransportPlan plan = FindCheapestPlan(task);
     EXPECT_EQ(plan.X11, expected[i].x11) << name;
     EXPECT_EQ(plan.Total, expected[i].total) << name;

@@ -21,6 +21,9 @@ enum class TSearchPath {
   Scan,         // flat and straddling a rounding boundary, or no error bound: all scanned
 };
 
+// The enumerator's name, such as "Rising".
+const char* SearchPathName(TSearchPath path);
+
 // FindCheapestPlan(task), also telling the path it took.
 TTransportPlan FindCheapestPlan(const TTransportTask& task, TSearchPath& path);
 
