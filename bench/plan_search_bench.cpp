@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "bench/widest_tasks.h"
 #include "core/plan_search.h"
+#include "core/plan_search_path.h"
+#include "core/testing/widest_tasks.h"
 
 namespace {
 
 using transport::TTransportTask;
 
 void Fast(benchmark::State& state, const TTransportTask& task) {
-  for (auto _ : state) benchmark::DoNotOptimize(transport::FindCheapestPlan(task));
+  transport::TSearchPath path{};
+  for (auto _ : state) benchmark::DoNotOptimize(transport::FindCheapestPlan(task, path));
+  state.SetLabel(transport::SearchPathName(path));
 }
 
 void Scan(benchmark::State& state, const TTransportTask& task) {
@@ -24,10 +27,10 @@ void Scan(benchmark::State& state, const TTransportTask& task) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<transport::bench::TNamedTask> tasks(std::begin(transport::bench::kWidestTasks),
-                                                  std::end(transport::bench::kWidestTasks));
-  tasks.insert(tasks.end(), std::begin(transport::bench::kNoiseDecidedTasks),
-               std::end(transport::bench::kNoiseDecidedTasks));
+  namespace support = transport::test_support;
+  std::vector<support::TNamedTask> tasks(std::begin(support::kWidestTasks),
+                                         std::end(support::kWidestTasks));
+  tasks.insert(tasks.end(), std::begin(support::kSlowTasks), std::end(support::kSlowTasks));
   for (const auto& [name, task] : tasks) {
     benchmark::RegisterBenchmark(("fast/" + std::string(name)).c_str(), Fast, task)
         ->Repetitions(5)

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "bench/widest_tasks.h"
 #include "core/plan_search.h"
+#include "core/testing/widest_tasks.h"
 
 int main() {
-  for (const auto& [name, task] : transport::bench::kWidestTasks) {
+  for (const auto& [name, task] : transport::test_support::kWidestTasks) {
     const transport::TTransportPlan plan = transport::ScanCheapestPlan(task);
     if (std::isinf(plan.Total)) {
       std::printf("    {\"%s\", %d, HUGE_VAL},\n", name, plan.X11);

@@ -45,6 +45,12 @@ TEST(CalculateRequest, SolvesATypedTask) {
   EXPECT_EQ(outcome.CellTexts, (std::array<std::string, 4>{"4", "1", "5", "0"}));
 }
 
+TEST(CalculateRequest, ReadsACostTooSmallForADoubleAsZero) {
+  const TCalcOutcome outcome = CalculateRequest({"5", "5", "4", "6", "1e-325", "6", "3", "5"}, ",");
+  EXPECT_EQ(outcome.MessageText, "");
+  EXPECT_EQ(outcome.TotalText, "F min=21");  // X11 = 4 at no cost, X22 = 5 at 3
+}
+
 TEST(CalculateRequest, WritesTheTotalWithTheCallersSeparator) {
   const TInputTexts texts{"1", "1", "1", "1", "1,25", "1,25", "1,25", "1,25"};
   EXPECT_EQ(CalculateRequest(texts, ",").TotalText, "F min=2,5");

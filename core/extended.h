@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <type_traits>
 
+#include "core/float_guard.h"
+
 namespace transport {
 
 inline constexpr bool kHasExtendedPrecision = LDBL_MANT_DIG == 64;

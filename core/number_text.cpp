@@ -111,6 +111,23 @@ void RoundHalfAwayFromZero(DecimalDigits& number, std::size_t significant) {
   digits.erase(digits.find_last_not_of('0') + 1);
 }
 
+// DBL_MAX, a whole number of 309 digits, written out.
+constexpr std::string_view kLargestDouble =
+    "17976931348623157081452742373170435679807056752584499659891747680315726078002853"
+    "87605895586327668781715404589535143824642343213268894641827684675467035375169860"
+    "49910576551282076245490090389328944075868508455133942304583236903222948165808559"
+    "332123348274797826204144723168738177180919299881250404026184124858368";
+
+// True when the value with these significant digits (no leading zeros) and
+// this order (it lies in [10^(order-1), 10^order)) exceeds DBL_MAX, told
+// exactly, so that no reading precision decides what is out of range.
+bool AboveLargestDouble(std::string_view significant, std::int64_t order) {
+  const auto largestOrder = static_cast<std::int64_t>(kLargestDouble.size());
+  if (order != largestOrder) return order > largestOrder;
+  // Same order: compare the digits as decimal fractions.
+  return significant.substr(0, significant.find_last_not_of('0') + 1) > kLargestDouble;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ParseCount(std::string_view text) {
@@ -177,9 +194,8 @@ std::optional<double> ParseCost(std::string_view text, std::string_view decimalS
 
   const double zero = negative ? -0.0 : 0.0;
   if (significant.empty()) return zero;
-  // The value lies in [10^(order-1), 10^order).
   const std::int64_t order = static_cast<std::int64_t>(significant.size()) + exponent;
-  if (order - 1 > DBL_MAX_10_EXP) return std::nullopt;
+  if (AboveLargestDouble(significant, order)) return std::nullopt;
   if (order < DBL_MIN_10_EXP - 20) return zero;  // far below half the least subnormal
 
   significant += 'e';
@@ -187,10 +203,12 @@ std::optional<double> ParseCost(std::string_view text, std::string_view decimalS
   Extended magnitude = 0;
   const auto [end, error] =
       std::from_chars(significant.data(), significant.data() + significant.size(), magnitude);
+  // from_chars reports a value that rounds to zero as out of range (where
+  // Extended is double, 1e-325 is such a value); subnormals it rounds.
+  if (error == std::errc::result_out_of_range && order < 0) return zero;
   if (error != std::errc{} || end != significant.data() + significant.size()) {
     return std::nullopt;
   }
-  if (magnitude > DBL_MAX) return std::nullopt;
   const auto stored = static_cast<double>(magnitude);
   return negative ? -stored : stored;
 }

@@ -81,6 +81,14 @@ TEST(ParseCost, AcceptsAndRefusesTexts) {
       {"0,000000000000000000000000000000000000001e39", ",", 1},
       {"1,7976931348623157e308", ",", DBL_MAX},
       {"4,9406564584124654e-324", ",", std::numeric_limits<double>::denorm_min()},
+      // Too small for a double: zero or the nearest subnormal, whatever the
+      // precision of the reading.
+      {"1e-310", ",", 1e-310},
+      {"3e-324", ",", std::numeric_limits<double>::denorm_min()},
+      {"2,4703282292062328e-324", ",", std::numeric_limits<double>::denorm_min()},  // above half
+      {"2,4703282292062327e-324", ",", 0},  // just below half the least subnormal
+      {"2e-324", ",", 0},
+      {"1e-325", ",", 0},
       {"1e-400", ",", 0},
       {"1e-99999999999", ",", 0},
       {",", ",", std::nullopt},
@@ -93,6 +101,7 @@ TEST(ParseCost, AcceptsAndRefusesTexts) {
       {"1e400", ",", std::nullopt},
       {"1e99999999999", ",", std::nullopt},
       {"1,7976931348623159e308", ",", std::nullopt},
+      {"1,7976931348623158e308", ",", std::nullopt},  // above DBL_MAX, though it rounds to it
       {"1 000", ",", std::nullopt},
       {"1,000,5", ",", std::nullopt},
       {"1,5 0", ",", std::nullopt},
@@ -111,9 +120,26 @@ TEST(ParseCost, AcceptsAndRefusesTexts) {
   }
 }
 
+TEST(ParseCost, RefusesExactlyTheValuesAboveTheLargestDouble) {
+  // DBL_MAX, written out.
+  const std::string largest =
+      "17976931348623157081452742373170435679807056752584499659891747680315726078002853"
+      "87605895586327668781715404589535143824642343213268894641827684675467035375169860"
+      "49910576551282076245490090389328944075868508455133942304583236903222948165808559"
+      "332123348274797826204144723168738177180919299881250404026184124858368";
+  EXPECT_EQ(ParseCost(largest, ","), DBL_MAX);
+  EXPECT_EQ(ParseCost(largest + ",000", ","), DBL_MAX);
+  EXPECT_EQ(ParseCost("0,0" + largest + "e310", ","), DBL_MAX);
+  EXPECT_EQ(ParseCost(largest + ",0000001", ","), std::nullopt);
+  EXPECT_EQ(ParseCost(largest.substr(0, 308) + "9", ","), std::nullopt);
+  EXPECT_EQ(ParseCost(largest + "0", ","), std::nullopt);
+}
+
 TEST(ParseCost, KeepsTheSignOfZero) {
   EXPECT_TRUE(std::signbit(ParseCost("-0", ",").value()));
   EXPECT_TRUE(std::signbit(ParseCost("-0,0e5", ",").value()));
+  EXPECT_TRUE(std::signbit(ParseCost("-1e-325", ",").value()));
+  EXPECT_TRUE(std::signbit(ParseCost("-1e-400", ",").value()));
   EXPECT_FALSE(std::signbit(ParseCost("0", ",").value()));
   EXPECT_EQ(ParseCost("-0,5", ","), -0.5);
 }
@@ -175,7 +201,7 @@ TEST(FormatGeneral, UsesTheCallersSeparator) {
 
 TEST(FormatGeneral, WritesExtendedValuesBeyondTheDoubleRange) {
   if (!kHasExtendedPrecision) GTEST_SKIP() << "long double is not extended here";
-  EXPECT_EQ(FormatGeneral(static_cast<Extended>(3.4e308L), ","), "3,4E308");
+  EXPECT_EQ(FormatGeneral(Extended{1.7e308} * 2, ","), "3,4E308");
   EXPECT_EQ(FormatGeneral(Extended{DBL_MAX} * 2, "."), "3.59538626972463E308");
 }
 

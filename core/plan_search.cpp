@@ -1,3 +1,17 @@
+// The plan search returns what the reference scan returns, bit for bit. The
+// rule it rests on: the scan stores its best total as a double and takes a
+// later plan only when that plan's total t(x), in Extended, lies strictly
+// below the stored double. So the stored double never grows; it is
+// D = (double) min t from the first plan that rounds to D on, and from then on
+// every plan whose total lies below D takes over. The scan's winner is
+//
+//   W = max(F, L)   F = the smallest x with (double) t(x) == D,
+//                   L = the largest x with t(x) < D (W = F when there is none).
+//
+// (Where D is infinite the scan compares the Extended totals instead, and
+// keeps the first of the cheapest.) Every path below finds F and L from a few
+// totals wherever the rounding error bounds decide them, and evaluates every
+// plan in the bands that the bounds leave open.
 #include "core/plan_search.h"
 
 #include <algorithm>
@@ -5,6 +19,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+
+#include "core/exact_arithmetic.h"
+#include "core/plan_search_path.h"
 
 namespace transport {
 
@@ -69,12 +86,6 @@ ScanState Scan(const TTransportTask& task, std::int64_t first, std::int64_t last
   return state;
 }
 
-constexpr int kPrecision = std::numeric_limits<Extended>::digits;
-
-// u, the unit roundoff of Extended: 2^-kPrecision.
-constexpr Extended kUnitRoundoff =
-    Extended(1) / static_cast<Extended>(std::uint64_t{1} << (kPrecision - 1)) / 2;
-
 // An evaluated total t of the exact total T (four non-negative products,
 // three sums) obeys |t - T| <= 4u/(1-4u) * T. So T(1 + 4u/(1-4u)) <= t/(1-8u), and the same
 // ratio below; t + t*16u, evaluated, is still above t/(1-8u) after its own
@@ -132,102 +143,6 @@ Extended HalfUlpAbove(double value) {
   return std::ldexp(Extended(1), exponent - std::numeric_limits<double>::digits);
 }
 
-// The largest x in [first, last] where holds(x) is true, found by galloping
-// from guess and bisecting; first - 1 when none was met. holds must be sound
-// for a prefix: true at x means the property holds everywhere up to x.
-template <typename Holds>
-std::int64_t LastHolding(std::int64_t first, std::int64_t last, std::int64_t guess, Holds holds) {
-  if (first > last) return first - 1;
-  guess = std::clamp(guess, first, last);
-  std::int64_t yes = first - 1;  // holds here (or before the range)
-  std::int64_t no = last + 1;    // found not holding here (or past the range)
-  if (holds(guess)) {
-    yes = guess;
-    for (std::int64_t step = 1; yes < last; step *= 2) {
-      const std::int64_t x = std::min(last, guess + step);
-      if (!holds(x)) {
-        no = x;
-        break;
-      }
-      yes = x;
-    }
-  } else {
-    no = guess;
-    for (std::int64_t step = 1; no > first; step *= 2) {
-      const std::int64_t x = std::max(first, guess - step);
-      if (holds(x)) {
-        yes = x;
-        break;
-      }
-      no = x;
-    }
-  }
-  while (no - yes > 1) {
-    const std::int64_t middle = yes + (no - yes) / 2;
-    (holds(middle) ? yes : no) = middle;
-  }
-  return yes;
-}
-
-// The smallest x in [first, last] where holds(x) is true; last + 1 when none
-// was met. holds must be sound for a suffix.
-template <typename Holds>
-std::int64_t FirstHolding(std::int64_t first, std::int64_t last, std::int64_t guess, Holds holds) {
-  // Mirror the range: x -> -x.
-  return -LastHolding(-last, -first, -guess, [&](std::int64_t x) { return holds(-x); });
-}
-
-// a + b == sum + error exactly (Knuth's TwoSum, round to nearest).
-struct TSumWithError {
-  Extended sum, error;
-};
-
-TSumWithError TwoSum(Extended a, Extended b) {
-  const Extended sum = a + b;
-  const Extended bPart = sum - a;
-  const Extended aPart = sum - bPart;
-  return {sum, (a - aPart) + (b - bPart)};
-}
-
-// The sign of (terms[0] + terms[1] + ...) - level, evaluated exactly up to a
-// doubt of a few units of Extended squared: 1 or -1, or 0 when too close.
-template <std::size_t N>
-int SignOfSumMinus(const std::array<Extended, N>& terms, Extended level) {
-  Extended sum = -level;
-  Extended errors = 0;
-  Extended errorsMagnitude = 0;
-  for (Extended term : terms) {
-    const auto [next, error] = TwoSum(sum, term);
-    sum = next;
-    errors += error;
-    errorsMagnitude += std::fabs(error);
-  }
-  // The exact value is sum plus the exact errors; adding up the errors and
-  // adding them to sum cost (N + 1) u errorsMagnitude and 2u |value| at most.
-  const Extended value = sum + errors;
-  const Extended doubt =
-      4 * kUnitRoundoff * (std::fabs(value) + static_cast<Extended>(N + 1) * errorsMagnitude);
-  return value > doubt ? 1 : value < -doubt ? -1 : 0;
-}
-
-// A count below 2^31 times a piece of a cost with at most kPieceBits
-// significant bits is exact in Extended.
-constexpr int kPieceBits = kPrecision - 31;
-constexpr std::size_t kPieces = (53 + kPieceBits - 1) / kPieceBits;
-
-// Doubles of at most kPieceBits significant bits each that add up to cost.
-std::array<double, kPieces> SplitCost(double cost) {
-  std::array<double, kPieces> pieces{};
-  for (double& piece : pieces) {
-    // Clearing the low 53 - kPieceBits bits of the significand leaves the top
-    // kPieceBits; what they held is again a double, and exact.
-    constexpr std::uint64_t kLowBits = (std::uint64_t{1} << (53 - kPieceBits)) - 1;
-    piece = std::bit_cast<double>(std::bit_cast<std::uint64_t>(cost) & ~kLowBits);
-    cost -= piece;
-  }
-  return pieces;
-}
-
 class PlanSearch {
  public:
   explicit PlanSearch(const TTransportTask& task)
@@ -252,21 +167,20 @@ class PlanSearch {
       return FromScan(Scan(task_, low_, high_));
     }
     // T is affine in X11, so every total lies within the bounds of the end
-    // totals. When all of them round to the same double D, the first plan is
-    // the first to round to D, and the scan's winner is the last plan whose
-    // total lies below D, if there is one.
+    // totals. When all of them round to the same double, that double is D and
+    // F is the first plan; the winner is L, if there is one.
     const Extended lower = Below(std::min(lowTotal_, highTotal_));
     const Extended upper = Above(std::max(lowTotal_, highTotal_));
-    const auto d = static_cast<double>(lower);
-    if (static_cast<double>(upper) == d && !std::isinf(d)) {
-      if (upper < d || lower >= d) {
+    const auto common = static_cast<double>(lower);
+    if (static_cast<double>(upper) == common && !std::isinf(common)) {
+      if (upper < common || lower >= common) {
         path = TSearchPath::FlatDecided;
-        return MakePlan(task_, upper < d ? high_ : low_, d);
+        return Winner(upper < common ? high_ : low_);
       }
       path = slope_ > 0   ? TSearchPath::Rising
              : slope_ < 0 ? TSearchPath::Falling
                           : TSearchPath::FlatFromTop;
-      return MakePlan(task_, std::max(low_, LastBelow(low_, d)), d);
+      return Winner(std::max(low_, LastBelow(low_, common)));
     }
     if (slope_ > 0) {
       path = TSearchPath::Rising;
@@ -294,13 +208,14 @@ class PlanSearch {
 
   // The exact total T(x11) as a sum of products that are exact in Extended.
   // One more term, left zero, takes a margin.
-  std::array<Extended, 4 * kPieces + 1> ExactTerms(std::int64_t x11) const {
+  std::array<Extended, 4 * kCostPieces + 1> ExactTerms(std::int64_t x11) const {
     const TTransportPlan plan = PlanWithX11(task_, static_cast<std::int32_t>(x11));
     const std::int32_t counts[] = {plan.X11, plan.X12, plan.X21, plan.X22};
-    std::array<Extended, 4 * kPieces + 1> terms{};
+    std::array<Extended, 4 * kCostPieces + 1> terms{};
     for (std::size_t route = 0; route < 4; ++route) {
-      for (std::size_t piece = 0; piece < kPieces; ++piece) {
-        terms[route * kPieces + piece] = Extended(counts[route]) * Extended(pieces_[route][piece]);
+      for (std::size_t piece = 0; piece < kCostPieces; ++piece) {
+        terms[route * kCostPieces + piece] =
+            Extended(counts[route]) * Extended(pieces_[route][piece]);
       }
     }
     return terms;
@@ -336,9 +251,18 @@ class PlanSearch {
     return MakePlan(task_, state.best(), state.stored());
   }
 
+  // The plan W with the total that the scan stores for it: its own, rounded
+  // to double. (D has the same value, but a bound such as lower above turns
+  // a total of -0 into +0.)
+  TTransportPlan Winner(std::int64_t x11) const {
+    return MakePlan(task_, x11, static_cast<double>(Total(x11)));
+  }
+
   // The last plan in [first, high] whose total lies below level, or first - 1.
-  // Only the band where the totals cross level, blurred by rounding, is
-  // scanned.
+  // Where the totals rise, only the band where they cross level, blurred by
+  // rounding, is scanned; where they fall, only the plans after the last one
+  // surely above level; with no slope to tell, plans from the top down until
+  // one lies below level.
   std::int64_t LastBelow(std::int64_t first, Extended level) const {
     if (slope_ > 0) {
       const std::int64_t guess = Crossing(level);
@@ -361,75 +285,74 @@ class PlanSearch {
     return first - 1;
   }
 
-  // Totals rise with X11. Before e no total is known to be at least the
-  // first one, so the cheapest plans lie there; scanning [low, e) leaves the
-  // cheapest total, rounded, stored as D. After e the scan takes only plans
-  // below D, and the last of them wins.
+  // Totals rise with X11. From firstDearer on every total lies surely above
+  // the first one, so the cheapest plans, and F, lie before it; scanning them
+  // leaves D stored. (Where rounding noise hides the slope, firstDearer is past
+  // the range and every plan is scanned.) After it only L may lie.
   TTransportPlan Rising() const {
-    const std::int64_t e = FirstHolding(
+    const std::int64_t firstDearer = FirstHolding(
         low_ + 1, high_, low_ + 1, [this](std::int64_t x) { return DearerAllAbove(x, lowTotal_); });
-    const ScanState state = Scan(task_, low_, e - 1);
-    const double d = state.stored();
-    if (e > high_ || std::isinf(d)) return FromScan(state);
-    const std::int64_t last = LastBelow(e, d);
-    return last >= e ? MakePlan(task_, last, d) : FromScan(state);
+    const ScanState state = Scan(task_, low_, firstDearer - 1);
+    const double stored = state.stored();  // D
+    if (firstDearer > high_ || std::isinf(stored)) return FromScan(state);
+    const std::int64_t lastBelow = LastBelow(firstDearer, stored);
+    return lastBelow >= firstDearer ? Winner(lastBelow) : FromScan(state);
   }
 
-  // Totals fall with X11. Up to c every total is above the last one, so the
-  // cheapest plans lie after c. The scan's winner is the later of F, the
-  // first plan whose total rounds to D, and L, the last plan whose total lies
-  // below D. One pass down (c, high] finds the cheapest total, L, and F if it
-  // lies there; before c, F lies where the totals cross the midpoint between
-  // D and the next double up.
+  // Totals fall with X11. Up to lastDearer every total lies surely above the
+  // last one, so the cheapest plans, and L, lie after it. One pass down
+  // (lastDearer, high] finds D, L, and F if it lies there; before lastDearer,
+  // F lies where the totals cross the midpoint between D and the next double up.
   TTransportPlan Falling() const {
-    const std::int64_t c = LastHolding(low_, high_ - 1, high_ - 1, [this](std::int64_t x) {
+    const std::int64_t lastDearer = LastHolding(low_, high_ - 1, high_ - 1, [this](std::int64_t x) {
       return DearerAllAbove(x, highTotal_);
     });
     Extended cheapest = Total(high_);
     std::int64_t firstCheapest = high_;
-    double d = static_cast<double>(cheapest);            // rounds the cheapest total so far
-    std::int64_t firstRounding = high_;                  // the first plan so far rounding to d
-    std::int64_t lastBelow = cheapest < d ? high_ : -1;  // the last plan so far below d
-    for (std::int64_t x = high_ - 1; x > c; --x) {
+    double stored = static_cast<double>(cheapest);            // D of the plans passed so far
+    std::int64_t firstRounding = high_;                       // F of the plans passed so far
+    std::int64_t lastBelow = cheapest < stored ? high_ : -1;  // L so far, -1 for none
+    for (std::int64_t x = high_ - 1; x > lastDearer; --x) {
       const Extended total = Total(x);
       const auto rounded = static_cast<double>(total);
-      if (rounded > d) continue;  // dearer than the cheapest so far: no candidate
+      if (rounded > stored) continue;  // dearer than the cheapest so far: no candidate
       if (total <= cheapest) {
         cheapest = total;
         firstCheapest = x;
       }
-      if (rounded < d) {  // a new cheapest total; all plans seen so far round above it
-        d = rounded;
+      if (rounded < stored) {  // a new cheapest total; all plans passed round above it
+        stored = rounded;
         lastBelow = -1;
       }
       firstRounding = x;
-      if (lastBelow < 0 && total < d) lastBelow = x;
+      if (lastBelow < 0 && total < stored) lastBelow = x;
     }
     // Beyond the double range the scan keeps the first of the cheapest.
-    if (std::isinf(d)) return MakePlan(task_, firstCheapest, d);
+    if (std::isinf(stored)) return Winner(firstCheapest);
 
-    // No plan up to surelyAbove rounds to d: their totals lie surely above the
-    // midpoint between d and the next double up (above that double itself,
+    // No plan up to surelyAbove rounds to D: their totals lie surely above the
+    // midpoint between D and the next double up (above that double itself,
     // where the midpoint is no double). F is the first plan after them that
-    // rounds to d, or the first one in the band.
-    const Extended midpoint = Extended(d) + (kHasExtendedPrecision ? 1 : 2) * HalfUlpAbove(d);
-    const std::int64_t surelyAbove = LastHolding(
-        low_, c, Crossing(midpoint), [&](std::int64_t x) { return DearerAllAbove(x, midpoint); });
-    std::int64_t first = firstRounding;  // F
-    for (std::int64_t x = surelyAbove + 1; x <= c; ++x) {
-      if (static_cast<double>(Total(x)) == d) {
-        first = x;
+    // rounds to D, or the one the pass found.
+    const Extended midpoint =
+        Extended(stored) + (kHasExtendedPrecision ? 1 : 2) * HalfUlpAbove(stored);
+    const std::int64_t surelyAbove =
+        LastHolding(low_, lastDearer, Crossing(midpoint),
+                    [&](std::int64_t x) { return DearerAllAbove(x, midpoint); });
+    for (std::int64_t x = surelyAbove + 1; x <= lastDearer; ++x) {
+      if (static_cast<double>(Total(x)) == stored) {
+        firstRounding = x;
         break;
       }
     }
-    return MakePlan(task_, std::max(first, lastBelow), d);
+    return Winner(std::max(firstRounding, lastBelow));
   }
 
   const TTransportTask& task_;
   const Extended margin_;  // zero when every total is exact
   const std::int64_t low_, high_;
   const Extended lowTotal_, highTotal_;
-  const std::array<std::array<double, kPieces>, 4> pieces_;  // of the costs 1-1, 1-2, 2-1, 2-2
+  const std::array<TCostPieces, 4> pieces_;  // of the costs 1-1, 1-2, 2-1, 2-2
   const int slope_;  // sign of T(x + 1) - T(x); 0 when too small to tell from zero
 };
 
@@ -439,6 +362,24 @@ TTransportPlan ScanCheapestPlan(const TTransportTask& task) {
   const TFeasibleRange range = FeasibleRange(task);
   const ScanState state = Scan(task, range.Low, range.High);
   return MakePlan(task, state.best(), state.stored());
+}
+
+const char* SearchPathName(TSearchPath path) {
+  switch (path) {
+    case TSearchPath::ShortRange:
+      return "ShortRange";
+    case TSearchPath::Rising:
+      return "Rising";
+    case TSearchPath::Falling:
+      return "Falling";
+    case TSearchPath::FlatDecided:
+      return "FlatDecided";
+    case TSearchPath::FlatFromTop:
+      return "FlatFromTop";
+    case TSearchPath::Scan:
+      return "Scan";
+  }
+  return "?";
 }
 
 TTransportPlan FindCheapestPlan(const TTransportTask& task, TSearchPath& path) {

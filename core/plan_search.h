@@ -34,22 +34,9 @@ Extended PlanTotal(const TTransportTask& task, std::int32_t x11);
 // extended total instead, so that the cheapest plan still wins.
 TTransportPlan ScanCheapestPlan(const TTransportTask& task);
 
-// How FindCheapestPlan reached its answer; for tests and benchmarks.
-enum class TSearchPath {
-  ShortRange,   // few plans: scanned
-  Rising,       // totals rise with X11: a scan near the low end, a look at one crossing
-  Falling,      // totals fall with X11: a scan near the high end, a look at one crossing
-  FlatDecided,  // all totals round alike and lie on one side of that double
-  FlatFromTop,  // all totals round alike and equal in exact terms: scanned down from the top
-  Scan,         // flat, straddling a rounding boundary, or no error bound: every plan scanned
-};
-
 // The cheapest plan by the same rules and with the same result, bit for bit,
 // as ScanCheapestPlan, found with a handful of totals wherever the rounding
 // error bounds allow.
 TTransportPlan FindCheapestPlan(const TTransportTask& task);
-
-// The same, telling the path it took.
-TTransportPlan FindCheapestPlan(const TTransportTask& task, TSearchPath& path);
 
 }  // namespace transport

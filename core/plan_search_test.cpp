@@ -24,12 +24,25 @@ const SearchCase kSearchCases[] = {
     {"equal costs, large counts", {100, 100, 100, 100, 60, 60, 60, 60}, {0, 100, 100, 0, 12000}},
     {"whole range feasible", {7, 3, 2, 8, 0, 1, 1, 0}, {2, 5, 0, 3, 5}},
     {"range starts above zero", {9, 1, 2, 8, 1, 1, 1, 1}, {1, 8, 1, 0, 10}},
-    // In decimal every plan costs 5.67; t(0) rounds up to the stored double
-    // and t(1) lies below it, so the later plan wins.
-    {"rounding decides a decimal tie", {6, 3, 3, 6, 0.63, 0.6, 0.69, 0.66}, {1, 5, 2, 1, 5.67}},
+    // In decimal every plan costs the same, and the precision of the totals
+    // decides. Costs 0.63 and so on: with extended totals t(0) rounds up to
+    // the stored double and t(1) lies below it, so the later plan wins; with
+    // double totals t(1) is the same double as t(0), and the first stays.
+    {"rounding decides a decimal tie, by the precision",
+     {6, 3, 3, 6, 0.63, 0.6, 0.69, 0.66},
+     kHasExtendedPrecision ? TTransportPlan{1, 5, 2, 1, 5.67} : TTransportPlan{0, 6, 3, 0, 5.67}},
+    // Costs 0.1 and so on: t(3) lies below 3.6 in extended, and is the double
+    // below it in double.
+    {"rounding decides a decimal tie at the last plan, by the precision",
+     {6, 3, 3, 6, 0.1, 0.4, 0.4, 0.7},
+     {3, 3, 0, 3, kHasExtendedPrecision ? 3.6 : 0x1.cccccccccccccp+1}},
     {"cheapest plan after plans beyond the double range",
      {2, 2, 2, 2, 0, DBL_MAX, DBL_MAX, 0},
      {2, 0, 0, 2, 0}},
+    // Every product is -0, and so is every total; past 16 plans the search
+    // no longer scans.
+    {"all costs negative zero", {20, 20, 20, 20, -0.0, -0.0, -0.0, -0.0}, {0, 20, 20, 0, -0.0}},
+    {"negative and positive zero costs", {20, 20, 20, 20, -0.0, 0, -0.0, -0.0}, {0, 20, 20, 0, 0}},
 };
 
 TEST(PlanSearch, FindsTheCheapestPlan) {
@@ -41,6 +54,8 @@ TEST(PlanSearch, FindsTheCheapestPlan) {
       EXPECT_EQ(plan.X21, c.expected.X21) << search << ": " << c.name;
       EXPECT_EQ(plan.X22, c.expected.X22) << search << ": " << c.name;
       EXPECT_EQ(plan.Total, c.expected.Total) << search << ": " << c.name;
+      EXPECT_EQ(std::signbit(plan.Total), std::signbit(c.expected.Total))
+          << search << ": " << c.name;
     }
   }
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/float_guard.h"
+
 namespace transport {
 
 struct TTransportTask {

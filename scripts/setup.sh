@@ -11,6 +11,7 @@ declare -A packages=(
   [ui]="qt6-base-dev libqt6svg6 qt6-wayland fonts-liberation2 fonts-sjfonts fonts-urw-base35 fonts-paratype fonts-sil-andika xvfb xauth xdotool openbox x11-utils x11-apps dbus-daemon at-spi2-core python3-pyatspi weston"
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="libbenchmark-dev"
+  [cross]="g++-aarch64-linux-gnu qemu-user"
 )
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(build ui fuzz bench)

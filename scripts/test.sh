@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test: the debug
 # build with the window, the core again under the address and
-# undefined-behaviour sanitizers, and the formatting check.
+# undefined-behaviour sanitizers, the core with double totals (as where long
+# double is not the x87 format: on x86-64 with -mlong-double-64, and
+# cross-built for aarch64 and run under qemu), and the formatting check.
 # Usage: scripts/test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build ui
+scripts/setup.sh build ui cross
 
 scripts/check-format.sh
 
@@ -17,3 +19,9 @@ ctest --preset dev
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
+
+for preset in long-double-64 aarch64; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
