@@ -9,8 +9,9 @@ trap 'rm -rf "$out"' EXIT
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
 deb=$(ls "$out"/*.deb)
 contents=$(dpkg-deb --contents "$deb")
-for file in ./usr/bin/transport2x2 ./usr/share/applications/transport2x2.desktop \
-            ./usr/share/icons/hicolor/scalable/apps/transport2x2.svg; do
+for file in ./usr/bin/transport2x2 ./usr/share/applications/org.example.transport2x2.desktop \
+            ./usr/share/icons/hicolor/scalable/apps/org.example.transport2x2.svg \
+            ./usr/share/metainfo/org.example.transport2x2.metainfo.xml; do
   grep -q " $file\$" <<<"$contents" || { echo "package lacks $file" >&2; exit 1; }
 done
 depends=$(dpkg-deb --field "$deb" Depends)
