@@ -15,7 +15,7 @@ for file in ./usr/bin/transport2x2 ./usr/share/applications/org.example.transpor
   grep -q " $file\$" <<<"$contents" || { echo "package lacks $file" >&2; exit 1; }
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libqt6widgets6 qt6-qpa-plugins fonts-sjfonts fonts-sil-andika; do
+for package in libqt6widgets6 qt6-qpa-plugins qt6-wayland libqt6svg6 fonts-sjfonts fonts-sil-andika; do
   grep -q "$package" <<<"$depends" || { echo "package does not depend on $package" >&2; exit 1; }
 done
 echo "package test: $(basename "$deb") passed"
