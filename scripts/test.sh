@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build ui
+scripts/setup.sh build ui package
 
 scripts/check-format.sh
 
