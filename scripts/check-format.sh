@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd -P)
+command -v clang-format >/dev/null ||
+  { echo "check-format: clang-format is missing (scripts/setup.sh build installs it)" >&2; exit 1; }
 
 if top=$(git rev-parse --show-toplevel 2>/dev/null) && [ "$(cd "$top" && pwd -P)" = "$root" ]; then
   mapfile -t files < <(git ls-files '*.h' '*.cpp')
