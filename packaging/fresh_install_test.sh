@@ -81,9 +81,13 @@ if [ "${1:-}" = "--in-namespace" ]; then
     sleep 0.1
   done
   if [ -z "$window" ]; then
-    kill "$program" 2>/dev/null || true
     cat "$work/program.log" >&2
-    die "the window Form1 did not appear within 30 s"
+    if kill "$program" 2>/dev/null; then
+      die "the window Form1 did not appear within 30 s"
+    fi
+    status=0
+    wait "$program" || status=$?
+    die "the program ended with status $status before its window Form1 appeared"
   fi
   say "the window Form1 appeared (X window $window)"
   kill "$program"
