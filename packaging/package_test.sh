@@ -1,20 +1,104 @@
 #!/usr/bin/env bash
-# Builds the DEB package from a build folder and checks what it installs and
-# what it depends on. Usage: package_test.sh <build folder>
+# Builds the DEB package exactly as scripts/package.sh does (optimised,
+# hardened, stripped; in its own build folder) and checks it: lintian,
+# appstreamcli and desktop-file-validate report nothing, the files and
+# dependencies are there, the program is hardened and stripped, and the
+# versions, names and licence texts agree.
+# Usage: package_test.sh <build folder for the package>
 set -euo pipefail
-build=$(cd "$1" && pwd)
+[ $# -eq 1 ] || { echo "usage: $0 <build folder for the package>" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+app_id=org.example.transport2x2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
-deb=$(ls "$out"/*.deb)
+failures=0
+fail() { echo "package test: $*" >&2; failures=$((failures + 1)); }
+for tool in lintian appstreamcli desktop-file-validate readelf; do
+  command -v "$tool" >/dev/null || { echo "package test: $tool is missing (scripts/setup.sh package)" >&2; exit 1; }
+done
+
+rm -f "$1"/transport2x2_*.deb
+"$here/build_package.sh" "$1" >"$out/build.log" 2>&1 || { cat "$out/build.log" >&2; echo "package test: the package build failed" >&2; exit 1; }
+grep -q '^TRANSPORT_WERROR:BOOL=OFF$' "$1/CMakeCache.txt" || fail "the package build treats warnings as errors"
+debs=("$1"/transport2x2_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "package test: expected one package in $1, found: ${debs[*]}" >&2
+  exit 1
+fi
+deb=${debs[0]}
+root=$out/root
+dpkg-deb -x "$deb" "$root"
+
+# Every lintian tag above pedantic counts, infos too; the package's own
+# override file carries its reason.
+lintian_status=0
+lintian --fail-on error,warning,info --display-level '>=info' "$deb" >"$out/lintian" 2>&1 || lintian_status=$?
+grep -v '^running with root privileges is not recommended' "$out/lintian" >&2 || true
+[ "$lintian_status" -eq 0 ] || fail "lintian reports the tags above"
+appstreamcli validate-tree --no-net --strict "$root" >"$out/appstream" 2>&1 ||
+  { cat "$out/appstream" >&2; fail "appstreamcli finds the issues above"; }
+desktop="$root/usr/share/applications/$app_id.desktop"
+if [ -f "$desktop" ]; then
+  validation=$(desktop-file-validate "$desktop" 2>&1) || true
+  [ -z "$validation" ] || { echo "$validation" >&2; fail "desktop-file-validate finds the issues above"; }
+fi
+
 contents=$(dpkg-deb --contents "$deb")
-for file in ./usr/bin/transport2x2 ./usr/share/applications/transport2x2.desktop \
-            ./usr/share/icons/hicolor/scalable/apps/transport2x2.svg; do
-  grep -q " $file\$" <<<"$contents" || { echo "package lacks $file" >&2; exit 1; }
+for file in usr/bin/transport2x2 "usr/share/applications/$app_id.desktop" \
+            "usr/share/icons/hicolor/scalable/apps/$app_id.svg" "usr/share/metainfo/$app_id.metainfo.xml" \
+            usr/share/man/man1/transport2x2.1.gz usr/share/doc/transport2x2/copyright \
+            usr/share/doc/transport2x2/changelog.Debian.gz; do
+  grep -q " \./$file\$" <<<"$contents" || fail "the package lacks /$file"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libqt6widgets6 qt6-qpa-plugins fonts-sjfonts fonts-sil-andika; do
-  grep -q "$package" <<<"$depends" || { echo "package does not depend on $package" >&2; exit 1; }
+for package in libqt6widgets6 qt6-qpa-plugins qt6-wayland libqt6svg6 fonts-sjfonts fonts-sil-andika; do
+  grep -Eq "(^|, )$package( |,|\$)" <<<"$depends" || fail "the package does not depend on $package"
 done
+
+# Hardening (lintian does not look for the stack protector) and stripping.
+program=$root/usr/bin/transport2x2
+if [ -f "$program" ]; then
+  header=$(readelf -hW "$program")
+  dynamic=$(readelf -dW "$program")
+  segments=$(readelf -lW "$program")
+  symbols=$(readelf --dyn-syms -W "$program")
+  sections=$(readelf -SW "$program")
+  grep -q 'Type: *DYN' <<<"$header" || fail "the program is not position-independent"
+  grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "the program is not a PIE"
+  grep -Eq 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || fail "the program is not linked with -z now"
+  grep -q GNU_RELRO <<<"$segments" || fail "the program is not linked with -z relro"
+  grep -q ' __stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
+  ! grep -Eq '\.symtab|\.debug_|\.comment' <<<"$sections" || fail "the program is not stripped"
+fi
+
+# One version everywhere: the package, the newest changelog entry, the
+# newest AppStream release and the manual page.
+version=$(dpkg-deb --field "$deb" Version)
+upstream=${version%-*}
+changelog_version=$(gzip -dc "$root/usr/share/doc/transport2x2/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$version" ] || fail "the changelog is for $changelog_version, the package is $version"
+release=$(grep -o -m1 '<release version="[^"]*"' "$root/usr/share/metainfo/$app_id.metainfo.xml" | cut -d'"' -f2)
+[ "$release" = "$upstream" ] || fail "the AppStream release is $release, the program $upstream"
+gzip -dc "$root/usr/share/man/man1/transport2x2.1.gz" | grep -q "^\.TH TRANSPORT2X2 1 .*\"transport2x2 $upstream\"" ||
+  fail "the manual page is not for transport2x2 $upstream, section 1"
+
+# The names that find each other: AppStream id, desktop file, its Icon=.
+grep -q "<id>$app_id</id>" "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "the AppStream id is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
+  fail "the AppStream launchable is not $app_id.desktop"
+grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry's Icon= is not $app_id"
+
+# The licence in the copyright file is LICENSE's, word for word.
+licence_text() { tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
+expected=$(sed -n '/^Permission/,$p' "$source_dir/LICENSE" | licence_text)
+# The stand-alone License paragraph, without its first line.
+shipped=$(awk 'BEGIN { RS = "" } /^License: Expat\n/' "$root/usr/share/doc/transport2x2/copyright" |
+  tail -n +2 | sed 's/^ \.$//; s/^ //' | licence_text)
+[ "$shipped" = "$expected" ] || fail "the licence text in the copyright file differs from LICENSE"
+grep -q '^Copyright: .*the transport2x2 project team$' "$root/usr/share/doc/transport2x2/copyright" ||
+  fail "the copyright file does not name the transport2x2 project team"
+
+[ "$failures" -eq 0 ] || { echo "package test: $(basename "$deb"): $failures failures" >&2; exit 1; }
 echo "package test: $(basename "$deb") passed"

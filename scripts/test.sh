@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test: the debug
-# build with the window, the core again under the address and
+# build with the window and the package checks, the core again under the address and
 # undefined-behaviour sanitizers, the core with double totals (as where long
 # double is not the x87 format: on x86-64 with -mlong-double-64, and
 # cross-built for aarch64 and run under qemu), and the formatting check.
@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build ui cross
+scripts/setup.sh build ui cross package
 
 scripts/check-format.sh
 

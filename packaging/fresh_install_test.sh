@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Installs the DEB package on a fresh machine and removes it again: builds a
+# minimal Debian root with mmdebstrap from this machine's apt sources, and
+# there, as the README says, refreshes the package lists and installs the
+# package with apt-get, which pulls in all it needs. The installed
+# /usr/bin/transport2x2 must open its window "Form1" on an Xvfb server of
+# this machine, and purging the package must leave no file behind: the root
+# then holds exactly the files of a reference root that got the same
+# packages but never this one.
+#
+# Needs root (mmdebstrap, chroot, mounts): runs itself through sudo
+# otherwise. Needs the network to Debian's mirrors. Takes two to three
+# minutes.
+# Usage: packaging/fresh_install_test.sh [package.deb]
+#        (without one, it makes build/release's package with scripts/package.sh)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+say() { echo "fresh install test: $*"; }
+die() { echo "fresh install test: $*" >&2; exit 1; }
+
+# Runs a command in a root, with a clean environment: in_root <root> <command>...
+in_root() {
+  local root=$1
+  shift
+  chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive "$@"
+}
+# Every path in a root, apart from the mounted /proc, /dev and /tmp, and
+# from the files apt and dpkg keep for themselves (package lists and
+# archives, which packages were installed automatically, logs, backups of
+# their databases): root_files <root>
+root_files() {
+  (cd "$1" && find . -xdev -mindepth 1 -printf '/%P\n') |
+    grep -Ev '^/(var/lib/apt/lists|var/cache/apt|var/log)/|^/var/lib/apt/extended_states$|^/var/(lib/dpkg|cache/debconf)/[^/]*-old$' |
+    LC_ALL=C sort
+}
+
+# Mounts what maintainer scripts and the program need in a root.
+mount_root() {
+  mount -t proc proc "$1/proc"
+  mount --rbind /dev "$1/dev"
+  mount -t tmpfs -o mode=1777 tmpfs "$1/tmp"
+}
+
+# Inside a mount namespace of its own, so that every mount ends with it.
+if [ "${1:-}" = "--in-namespace" ]; then
+  work=$2 deb=$3 display=$4
+  root=$work/root reference=$work/reference
+  mount_root "$root"
+  mkdir "$root/tmp/.X11-unix"
+  mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+  cp "$work/Xauthority" "$root/tmp/Xauthority"
+  mkdir -m 700 "$root/tmp/runtime"
+  cp "$deb" "$root/tmp/"
+  package=/tmp/$(basename "$deb")
+
+  say "apt-get update and apt-get install $package in the root"
+  in_root "$root" apt-get -q update >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; die "apt-get update failed"; }
+  # The reference root: the same fresh machine, which gets the same
+  # packages apart from ours.
+  cp -a --one-file-system "$root/." "$reference"
+  mount_root "$reference"
+  root_files "$root" >"$work/fresh"
+  in_root "$root" apt-get -q install -y "$package" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; die "apt-get install failed"; }
+  grep -E '^Need to get|newly installed' "$work/apt.log" || true
+  in_root "$root" dpkg-query -L transport2x2 | LC_ALL=C sort >"$work/ours"
+  [ -x "$root/usr/bin/transport2x2" ] || die "the package did not install /usr/bin/transport2x2"
+
+  say "starting /usr/bin/transport2x2 in the root on display :$display"
+  chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY=":$display" \
+    XAUTHORITY=/tmp/Xauthority XDG_RUNTIME_DIR=/tmp/runtime /usr/bin/transport2x2 >"$work/program.log" 2>&1 &
+  program=$!
+  window=
+  for _ in $(seq 300); do
+    window=$(DISPLAY=":$display" XAUTHORITY="$work/Xauthority" \
+      xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    cat "$work/program.log" >&2
+    if kill "$program" 2>/dev/null; then
+      die "the window Form1 did not appear within 30 s"
+    fi
+    status=0
+    wait "$program" || status=$?
+    die "the program ended with status $status before its window Form1 appeared"
+  fi
+  say "the window Form1 appeared (X window $window)"
+  kill "$program"
+  wait "$program" || true
+
+  say "apt-get purge transport2x2"
+  in_root "$root" apt-get -q purge -y transport2x2 >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; die "apt-get purge failed"; }
+  root_files "$root" >"$work/purged"
+
+  # The reference root gets every package the root has now, from the
+  # archives apt fetched for the root.
+  # shellcheck disable=SC2016
+  in_root "$root" dpkg-query -W -f '${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' >"$work/installed"
+  cp "$root"/var/cache/apt/archives/*.deb "$reference/var/cache/apt/archives/"
+  mapfile -t installed <"$work/installed"
+  in_root "$reference" apt-get -q install -y --no-install-recommends --no-download "${installed[@]}" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; die "apt-get install in the reference root failed"; }
+  root_files "$reference" >"$work/reference-files"
+  if ! diff -u "$work/reference-files" "$work/purged" >"$work/diff"; then
+    cat "$work/diff" >&2
+    die "after the purge, the root differs from a root that never had the package (above, + is the root's)"
+  fi
+  say "after the purge, the root holds the same files as a root that never had the package"
+
+  # What autoremove takes away may leave files of its own, but none named
+  # after our package.
+  in_root "$root" apt-get -q autoremove --purge -y >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; die "apt-get autoremove failed"; }
+  named=$(cd "$root" && find . -xdev -iname '*transport2x2*' -printf '/%P\n')
+  [ -z "$named" ] || die "files named after the package are left: $named"
+  say "apt-get autoremove --purge took away $(grep -c '^Removing' "$work/apt.log" || true) packages"
+  exit 0
+fi
+
+# Build the package as the calling user, before anything runs as root.
+if [ $# -ge 1 ]; then
+  deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  [ -f "$deb" ] || die "no package at $1"
+else
+  "$source_dir/scripts/package.sh"
+  # The newest, which scripts/package.sh has just made.
+  deb=$(find "$source_dir/build/release" -maxdepth 1 -name 'transport2x2_*.deb' -printf '%T@ %p\n' |
+    sort -rn | head -n 1 | cut -d' ' -f2-)
+  [ -n "$deb" ] || die "scripts/package.sh made no package in build/release"
+fi
+"$source_dir/scripts/setup.sh" install-test
+
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null ||
+    die "needs root to build a Debian root and chroot into it (mmdebstrap, mounts), and there is no sudo"
+  exec sudo -- "$0" "$deb"
+fi
+
+# shellcheck source=/dev/null
+. /etc/os-release
+[ "${ID:-}" = debian ] || die "needs a Debian machine, whose apt sources the root is built from (this is ${ID:-unknown})"
+suite=${VERSION_CODENAME:?/etc/os-release names no release}
+sources=()
+if [ -f /etc/apt/sources.list ] && grep -Eq '^[[:space:]]*deb' /etc/apt/sources.list; then
+  sources+=(/etc/apt/sources.list)
+fi
+for file in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+  [ -f "$file" ] && sources+=("$file")
+done
+[ ${#sources[@]} -gt 0 ] || die "this machine has no apt sources in /etc/apt/sources.list or /etc/apt/sources.list.d"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/transport2x2-fresh.XXXXXX")
+xvfb=
+cleanup() {
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  # The namespace's mounts end with it; refuse to delete through one anyway.
+  if findmnt -rno TARGET | grep -qF "$work/"; then
+    echo "fresh install test: mounts are left under $work; not deleting it" >&2
+  else
+    rm -rf --one-file-system "$work"
+  fi
+}
+trap cleanup EXIT
+root=$work/root
+start=$SECONDS
+
+say "building a minimal $suite root from ${sources[*]}"
+mmdebstrap --quiet --variant=apt --mode=root --format=directory "$suite" "$root" "${sources[@]}" ||
+  die "mmdebstrap failed"
+
+# An X server of this machine, which the root reaches through its socket.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+touch "$work/server-auth" "$work/Xauthority"
+xauth -q -f "$work/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+Xvfb -displayfd 3 -nolisten tcp -auth "$work/server-auth" -screen 0 1920x1080x24 \
+  3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=$(cat "$work/display")
+[ -n "$display" ] || { cat "$work/xvfb.log" >&2; die "Xvfb did not start"; }
+xauth -q -f "$work/Xauthority" add ":$display" MIT-MAGIC-COOKIE-1 "$cookie"
+
+unshare --mount --propagation private -- "$0" --in-namespace "$work" "$deb" "$display"
+say "passed in $((SECONDS - start)) s"
