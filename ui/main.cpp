@@ -7,6 +7,8 @@
 int main(int argc, char* argv[]) {
   if (!transport::ChooseDisplayPlatform()) return 1;
   QApplication app(argc, argv);
+  // Wayland compositors find the desktop entry, and so the icon, by this id.
+  QGuiApplication::setDesktopFileName(QStringLiteral(TRANSPORT_APP_ID));
   transport::InstallFontSubstitutes();
   TForm1 form;
   form.show();
