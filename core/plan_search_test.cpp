@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace transport {
@@ -79,6 +81,28 @@ TEST(PlanSearch, KeepsTheCheapestPlanBeyondTheDoubleRange) {
     EXPECT_TRUE(std::isinf(plan.Total));
     EXPECT_EQ(PlanTotal(task, plan.X11), Extended{DBL_MAX} * 2);
   }
+}
+
+TEST(PlanSearch, MatchesTheScanWhereCostsAreSubnormalAndClose) {
+  // The costs share their top 32 bits, so the pieces of the exact totals at
+  // the probes add up below the normal range; with pieces taken from the bit
+  // pattern alone the search returned X11 = 64 here.
+  const TTransportTask task{64,
+                            1675044835,
+                            64,
+                            1675044835,
+                            0x0.7491a7b72e5ccp-1022,
+                            0x0.7491a7b7p-1022,
+                            0x0.7491a7b7p-1022,
+                            0x0.7491a7b8f04ccp-1022};
+  const TTransportPlan scan = ScanCheapestPlan(task);
+  const TTransportPlan fast = FindCheapestPlan(task);
+  if (kHasExtendedPrecision) {
+    EXPECT_EQ(scan.X11, 51);
+  }
+  EXPECT_EQ(fast.X11, scan.X11);
+  EXPECT_EQ(fast.X22, scan.X22);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.Total), std::bit_cast<std::uint64_t>(scan.Total));
 }
 
 TEST(FeasibleRange, CoversExactlyThePlansWithNoNegativeShipment) {
