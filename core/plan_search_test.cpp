@@ -85,8 +85,9 @@ TEST(PlanSearch, KeepsTheCheapestPlanBeyondTheDoubleRange) {
 
 TEST(PlanSearch, MatchesTheScanWhereCostsAreSubnormalAndClose) {
   // The costs share their top 32 bits, so the pieces of the exact totals at
-  // the probes add up below the normal range; with pieces taken from the bit
-  // pattern alone the search returned X11 = 64 here.
+  // the probes add up below the normal range; with pieces cut by masking the
+  // stored bits (which for a subnormal lack the leading bit) the search
+  // returned X11 = 64 here.
   const TTransportTask task{64,
                             1675044835,
                             64,
