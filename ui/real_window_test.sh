@@ -9,25 +9,8 @@ title=$(basename "$program")
 title=${title%%.*}
 
 fail() { echo "real window test: $*" >&2; exit 1; }
-
-# Prints the id of the visible window with exactly this name, once it exists.
-wait_for_window() {
-  for _ in $(seq 100); do
-    local id
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_until_gone() {
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=testing/x_windows.sh
+. "$(dirname "$0")/testing/x_windows.sh"
 
 "$program" &
 program_pid=$!

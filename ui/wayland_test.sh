@@ -7,6 +7,8 @@ set -euo pipefail
 program=$1
 
 fail() { echo "wayland test: $*" >&2; exit 1; }
+# shellcheck source=testing/x_windows.sh
+. "$(dirname "$0")/testing/x_windows.sh"
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
@@ -57,13 +59,7 @@ stop
 # Both: the window on X, where its designed place holds, and not a word
 # about platform plugins.
 start
-form=
-for _ in $(seq 100); do
-  form=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
-  [ -n "$form" ] && break
-  sleep 0.1
-done
-[ -n "$form" ] || fail "no X window Form1 with both displays"
+wait_for_window Form1 >/dev/null || fail "no X window Form1 with both displays"
 ! grep -q 'xdg_toplevel' "$log" || fail "the program opened a Wayland window as well"
 ! grep -qi 'plugin' "$log" || fail "warnings with both displays: $(grep -i plugin "$log")"
 stop
