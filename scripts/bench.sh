@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build bench
+scripts/setup.sh bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench
 build/bench/bench/plan_search_bench "$@"

@@ -5,5 +5,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build ui package
+scripts/setup.sh program package
 packaging/build_package.sh build/release

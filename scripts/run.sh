@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build ui
+scripts/setup.sh program
 cmake --preset release >/dev/null
 cmake --build --preset release --target transport2x2
 # Without a display the program says so and ends with status 1.

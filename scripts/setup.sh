@@ -1,59 +1,144 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the named parts of the work need and this
-# machine lacks. Parts: build (the core and its tests), ui (the window, its
-# fonts, and the X server, window manager, accessibility bus and Wayland
-# compositor for its tests), fuzz, bench, cross (the aarch64 cross compiler
-# and qemu), package (the DEB package and its checks) and install-test (a
-# fresh Debian root to install it in). No part: all of them. Runs apt-get as
-# root, or through sudo otherwise.
-# Usage: scripts/setup.sh [build] [ui] [fuzz] [bench] [cross] [package] [install-test]
+# machine lacks, on Debian 12 or 13. Parts, by what they serve:
+#   program        building and running the program: compiler, CMake, Qt and
+#                  what the window needs at run time (packaging/runtime-depends)
+#   build          building and checking the code and its tests: GoogleTest,
+#                  clang-format, shellcheck
+#   cross          the aarch64 cross compiler and qemu, for the aarch64 preset
+#   desktop-tests  the X server, window manager, accessibility bus and Wayland
+#                  compositor that the tests of the real program run it on
+#   package        the DEB package and its checks
+#   fuzz           clang, compiler-rt and llvm of the release's default clang
+#   bench          Google Benchmark
+#   install-test   a fresh Debian root to install the package in
+# No part: all of them. Runs apt-get as root, or through sudo otherwise.
+# Usage: scripts/setup.sh [part...]
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
-declare -A packages=(
-  [build]="cmake ninja-build g++ clang-format googletest libgtest-dev libgmock-dev"
-  [ui]="qt6-base-dev libqt6svg6 qt6-wayland fonts-liberation2 fonts-sjfonts fonts-urw-base35 fonts-paratype fonts-sil-andika xvfb xauth xdotool openbox x11-utils x11-apps dbus-daemon at-spi2-core python3-pyatspi weston"
-  [fuzz]="clang libclang-rt-14-dev llvm-14"
-  [bench]="libbenchmark-dev"
+declare -A parts=(
+  [program]="g++ cmake ninja-build qt6-base-dev"
+  [build]="g++ cmake ninja-build clang-format shellcheck googletest libgtest-dev libgmock-dev"
   [cross]="g++-aarch64-linux-gnu qemu-user"
+  [desktop-tests]="xvfb xauth xdotool openbox x11-utils x11-apps dbus-daemon at-spi2-core python3-pyatspi weston"
   [package]="dpkg-dev lintian appstream desktop-file-utils"
+  [fuzz]="cmake ninja-build clang"
+  [bench]="g++ cmake ninja-build libbenchmark-dev"
   [install-test]="mmdebstrap xvfb xauth xdotool"
 )
-parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(build ui fuzz bench cross package install-test)
+all=(program build cross desktop-tests package fuzz bench install-test)
+asked=("$@")
+[ ${#asked[@]} -gt 0 ] || asked=("${all[@]}")
 
+say() { echo "setup: $*"; }
+die() { echo "setup: $*" >&2; exit 1; }
+
+# The wanted dependencies, one per element; "a | b (<< 6.6)" is satisfied by
+# either alternative, as in a Debian package's Depends.
 wanted=()
-for part in "${parts[@]}"; do
-  [ -n "${packages[$part]+x}" ] || { echo "setup: unknown part '$part'" >&2; exit 2; }
+fuzz=false
+for part in "${asked[@]}"; do
+  [ -n "${parts[$part]+x}" ] || { echo "setup: unknown part '$part'" >&2; exit 2; }
   # shellcheck disable=SC2206
-  wanted+=(${packages[$part]})
+  wanted+=(${parts[$part]})
+  if [ "$part" = program ]; then
+    mapfile -t -O ${#wanted[@]} wanted < <(grep -Ev '^[[:space:]]*(#|$)' "$here/../packaging/runtime-depends")
+  fi
+  [ "$part" != fuzz ] || fuzz=true
 done
 
-missing=()
-for package in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$package")
-done
-[ ${#missing[@]} -gt 0 ] || exit 0
+# installed_version <package>: its version where it is installed, else nothing.
+installed_version() {
+  local status
+  status=$(dpkg-query -W -f='${db:Status-Abbrev}|${Version}' "$1" 2>/dev/null || true)
+  [ "${status%%|*}" = "ii " ] && echo "${status#*|}"
+  return 0
+}
+# version_fits <version> [<relation> <version>]: true where there is no
+# relation, or where the version meets it.
+version_fits() {
+  [ $# -eq 1 ] || dpkg --compare-versions "$1" "$2" "$3"
+}
+# satisfied <dependency>: true where one of its alternatives is installed.
+satisfied() {
+  local alternative name relation version installed
+  while read -r alternative; do
+    read -r name relation version <<<"$(tr -d '()' <<<"$alternative")"
+    installed=$(installed_version "$name")
+    [ -n "$installed" ] && version_fits "$installed" ${relation:+"$relation" "$version"} && return 0
+  done < <(tr '|' '\n' <<<"$1")
+  return 1
+}
+# installable <dependency>: the first alternative that apt can install.
+installable() {
+  local alternative name relation version candidate
+  while read -r alternative; do
+    read -r name relation version <<<"$(tr -d '()' <<<"$alternative")"
+    candidate=$(apt-cache policy "$name" 2>/dev/null | awk '$1 == "Candidate:" { print $2 }')
+    if [ -n "$candidate" ] && [ "$candidate" != "(none)" ] &&
+       version_fits "$candidate" ${relation:+"$relation" "$version"}; then
+      echo "$name"
+      return 0
+    fi
+  done < <(tr '|' '\n' <<<"$1")
+  return 1
+}
 
-if ! command -v apt-get >/dev/null; then
-  echo "setup: these packages are missing and there is no apt-get to install them: ${missing[*]}" >&2
-  exit 1
-fi
+# The fuzzer is built with the release's default clang, and the sanitizers
+# name lines through the llvm-symbolizer and runtime of the same version.
+# Which version that is, the package lists say.
+fuzz_tools() {
+  local version
+  version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+  [ -n "$version" ] || return 1
+  wanted+=("clang-$version" "libclang-rt-$version-dev" "llvm-$version")
+}
+missing() {
+  local dependency
+  for dependency in "${wanted[@]}"; do
+    satisfied "$dependency" || echo "$dependency"
+  done
+}
+
+# Where the lists name no clang yet (a fresh machine), they are refreshed first.
+lists_needed=false
+if $fuzz && ! fuzz_tools; then lists_needed=true; fi
+mapfile -t absent < <(missing)
+[ ${#absent[@]} -gt 0 ] || $lists_needed || exit 0
+command -v apt-get >/dev/null || die "there is no apt-get to install what is missing: ${absent[*]}"
+
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "setup: run as root or install sudo" >&2; exit 1; }
+  command -v sudo >/dev/null || die "run as root, or install sudo; missing: ${absent[*]}"
   sudo=(sudo)
+  # Without a terminal sudo cannot ask for a password, and apt-get would
+  # seem to fail for another reason.
+  if ! [ -t 0 ] && ! sudo -n true 2>/dev/null; then
+    die "sudo needs a password and cannot ask for it without a terminal; run scripts/setup.sh from a terminal or as root, or allow sudo without a password. Missing: ${absent[*]}"
+  fi
 fi
 # sudo resets the environment, so the variable goes through env after sudo.
 # apt waits for the dpkg lock while another apt or dpkg runs; the package
 # lists' lock cannot be waited for, so a failed update is tried again.
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600)
-echo "setup: installing ${missing[*]}"
-echo "setup: refreshing the package lists"
+say "refreshing the package lists"
 for attempt in 1 2 3; do
   "${apt[@]}" update && break
-  [ "$attempt" -lt 3 ] || { echo "setup: apt-get update failed" >&2; exit 1; }
-  echo "setup: apt-get update failed (another apt may hold its lock); trying again in 15 s" >&2
+  [ "$attempt" -lt 3 ] || die "apt-get update failed"
+  echo "setup: apt-get update failed (above); trying again in 15 s" >&2
   sleep 15
 done
-"${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+if $lists_needed; then
+  fuzz_tools || die "the package lists name no default clang (package clang)"
+  mapfile -t absent < <(missing)
+  [ ${#absent[@]} -gt 0 ] || exit 0
+fi
+
+install=()
+for dependency in "${absent[@]}"; do
+  package=$(installable "$dependency") || die "apt can install none of: $dependency"
+  install+=("$package")
+done
+say "installing ${install[*]}"
+"${apt[@]}" install -y --no-install-recommends "${install[@]}"
