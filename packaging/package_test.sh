@@ -37,8 +37,21 @@ lintian_status=0
 lintian --fail-on error,warning,info --display-level '>=info' "$deb" >"$out/lintian" 2>&1 || lintian_status=$?
 grep -v '^running with root privileges is not recommended' "$out/lintian" >&2 || true
 [ "$lintian_status" -eq 0 ] || fail "lintian reports the tags above"
-appstreamcli validate-tree --no-net --strict "$root" >"$out/appstream" 2>&1 ||
-  { cat "$out/appstream" >&2; fail "appstreamcli finds the issues above"; }
+# The developer is named in <developer>, which AppStream 1.0 (Debian 13)
+# brought and 0.16 (Debian 12) reports as an unknown tag: there that one
+# finding is expected, and no other, so that a misspelt tag still fails.
+appstream_status=0
+appstreamcli validate-tree --no-net --strict "$root" >"$out/appstream" 2>&1 || appstream_status=$?
+if dpkg --compare-versions "$(appstreamcli --version | sed -n 's/^AppStream version: //p')" lt 1.0; then
+  known='^ *I: [^ ]+:[0-9]+: unknown-tag developer$'
+  if grep -Ev "$known" "$out/appstream" | grep -Eq '^ *[EWI]: ' ||
+     { [ "$appstream_status" -ne 0 ] && ! grep -Eq "$known" "$out/appstream"; }; then
+    appstream_status=1
+  else
+    appstream_status=0
+  fi
+fi
+[ "$appstream_status" -eq 0 ] || { cat "$out/appstream" >&2; fail "appstreamcli finds the issues above"; }
 desktop="$root/usr/share/applications/$app_id.desktop"
 if [ -f "$desktop" ]; then
   validation=$(desktop-file-validate "$desktop" 2>&1) || true
@@ -52,10 +65,17 @@ for file in usr/bin/transport2x2 "usr/share/applications/$app_id.desktop" \
             usr/share/doc/transport2x2/changelog.Debian.gz; do
   grep -q " \./$file\$" <<<"$contents" || fail "the package lacks /$file"
 done
+# The libraries at the versions dpkg-shlibdeps found, and every line of the
+# runtime list as it stands there.
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libqt6widgets6 qt6-qpa-plugins qt6-wayland libqt6svg6 fonts-sjfonts fonts-sil-andika; do
-  grep -Eq "(^|, )$package( |,|\$)" <<<"$depends" || fail "the package does not depend on $package"
+mapfile -t depended < <(printf '%s\n' "${depends//, /$'\n'}")
+for library in libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6; do
+  printf '%s\n' "${depended[@]}" | grep -Eq "^$library(t64)? \(>= [0-9]" ||
+    fail "the package does not depend on a version of ${library//\\}"
 done
+while read -r dependency; do
+  printf '%s\n' "${depended[@]}" | grep -qxF "$dependency" || fail "the package does not depend on $dependency"
+done < <(grep -Ev '^[[:space:]]*(#|$)' "$here/runtime-depends")
 
 # Hardening (lintian does not look for the stack protector) and stripping.
 program=$root/usr/bin/transport2x2
@@ -74,9 +94,15 @@ if [ -f "$program" ]; then
 fi
 
 # One version everywhere: the package, the newest changelog entry, the
-# newest AppStream release and the manual page.
+# newest AppStream release and the manual page; and the package's names the
+# Debian release it was built for.
 version=$(dpkg-deb --field "$deb" Version)
 upstream=${version%-*}
+# shellcheck source=/dev/null
+. /etc/os-release
+if [ "${ID:-}" = debian ] && [ -n "${VERSION_ID:-}" ]; then
+  [[ "$version" == *"~deb$VERSION_ID" ]] || fail "the version $version does not name Debian $VERSION_ID"
+fi
 changelog_version=$(gzip -dc "$root/usr/share/doc/transport2x2/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$changelog_version" = "$version" ] || fail "the changelog is for $changelog_version, the package is $version"
 release=$(grep -o -m1 '<release version="[^"]*"' "$root/usr/share/metainfo/$app_id.metainfo.xml" | cut -d'"' -f2)
