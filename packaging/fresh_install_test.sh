@@ -16,6 +16,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
+# shellcheck source=../scripts/lib/debian_root.sh
+. "$source_dir/scripts/lib/debian_root.sh"
 say() { echo "fresh install test: $*"; }
 die() { echo "fresh install test: $*" >&2; exit 1; }
 
@@ -34,13 +36,6 @@ root_files() {
   (cd "$1" && find . -xdev -mindepth 1 -printf '/%P\n') |
     grep -Ev '^/(var/lib/apt/lists|var/cache/apt|var/log)/|^/var/lib/apt/extended_states$|^/var/(lib/dpkg|cache/debconf)/[^/]*-old$' |
     LC_ALL=C sort
-}
-
-# Mounts what maintainer scripts and the program need in a root.
-mount_root() {
-  mount -t proc proc "$1/proc"
-  mount --rbind /dev "$1/dev"
-  mount -t tmpfs -o mode=1777 tmpfs "$1/tmp"
 }
 
 # Inside a mount namespace of its own, so that every mount ends with it.
@@ -146,45 +141,19 @@ fi
 . /etc/os-release
 [ "${ID:-}" = debian ] || die "needs a Debian machine, whose apt sources the root is built from (this is ${ID:-unknown})"
 suite=${VERSION_CODENAME:?/etc/os-release names no release}
-sources=()
-if [ -f /etc/apt/sources.list ] && grep -Eq '^[[:space:]]*deb' /etc/apt/sources.list; then
-  sources+=(/etc/apt/sources.list)
-fi
-for file in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-  [ -f "$file" ] && sources+=("$file")
-done
-[ ${#sources[@]} -gt 0 ] || die "this machine has no apt sources in /etc/apt/sources.list or /etc/apt/sources.list.d"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/transport2x2-fresh.XXXXXX")
 xvfb=
 cleanup() {
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-  # The namespace's mounts end with it; refuse to delete through one anyway.
-  if findmnt -rno TARGET | grep -qF "$work/"; then
-    echo "fresh install test: mounts are left under $work; not deleting it" >&2
-  else
-    rm -rf --one-file-system "$work"
-  fi
+  remove_work "$work" || true
 }
 trap cleanup EXIT
-root=$work/root
 start=$SECONDS
 
-say "building a minimal $suite root from ${sources[*]}"
-mmdebstrap --quiet --variant=apt --mode=root --format=directory "$suite" "$root" "${sources[@]}" ||
-  die "mmdebstrap failed"
-
-# An X server of this machine, which the root reaches through its socket.
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-touch "$work/server-auth" "$work/Xauthority"
-xauth -q -f "$work/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
-Xvfb -displayfd 3 -nolisten tcp -auth "$work/server-auth" -screen 0 1920x1080x24 \
-  3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=$(cat "$work/display")
-[ -n "$display" ] || { cat "$work/xvfb.log" >&2; die "Xvfb did not start"; }
-xauth -q -f "$work/Xauthority" add ":$display" MIT-MAGIC-COOKIE-1 "$cookie"
+say "building a minimal $suite root from this machine's apt sources"
+make_root "$suite" "$work/root" || die "mmdebstrap failed"
+start_xvfb "$work" || die "no X server"
 
 unshare --mount --propagation private -- "$0" --in-namespace "$work" "$deb" "$display"
 say "passed in $((SECONDS - start)) s"

@@ -4,9 +4,9 @@
 # otherwise (a copy or an unpacked source tree), build folders left out.
 # Usage: . scripts/lib/source_files.sh; source_files '*.cpp' '*.h'
 source_files() {
-  local root top pattern
-  root=$(pwd -P)
-  if top=$(git rev-parse --show-toplevel 2>/dev/null) && [ "$(cd "$top" && pwd -P)" = "$root" ]; then
+  local cwd top pattern
+  cwd=$(pwd -P)
+  if top=$(git rev-parse --show-toplevel 2>/dev/null) && [ "$(cd "$top" && pwd -P)" = "$cwd" ]; then
     git ls-files -- "$@"
   else
     for pattern in "$@"; do

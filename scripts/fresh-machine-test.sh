@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Does on a fresh Debian machine of the given release what the README tells
+# a new user to do, as a user with sudo and without a terminal: gets a copy
+# of the source, runs scripts/run.sh (which must open the window), then
+# scripts/test.sh, then the fresh-machine install test of the package made
+# there. The machine is a minimal root built with mmdebstrap from this
+# machine's apt sources, with the given release in their suites; its mounts
+# live in a mount namespace of their own and end with it.
+#
+# Needs root (mmdebstrap, chroot, mounts): runs itself through sudo
+# otherwise. Needs the network to Debian's mirrors.
+# Usage: scripts/fresh-machine-test.sh <codename>   (trixie, bookworm, ...)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+# shellcheck source=lib/debian_root.sh
+. "$here/lib/debian_root.sh"
+say() { echo "fresh machine test: $*"; }
+die() { echo "fresh machine test: $*" >&2; exit 1; }
+user=newcomer
+home=/home/$user
+# Runs a command in the root as the user, with a clean environment and no
+# terminal: as_user <root> <command>...
+as_user() {
+  local root=$1
+  shift
+  setsid --wait chroot --userspec="$user:$user" "$root" /usr/bin/env -i \
+    PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" USER="$user" LANG=C.UTF-8 "$@" </dev/null
+}
+
+if [ "${1:-}" = "--in-namespace" ]; then
+  work=$2 display=$3
+  root=$work/root
+  trap 'end_root_processes "$root"' EXIT
+  mount_root "$root"
+  cp "$work/Xauthority" "$root/tmp/Xauthority"
+  chmod 644 "$root/tmp/Xauthority"
+
+  # scripts/run.sh: installs what the program needs, builds it and opens its
+  # window on this machine's X server (which the root reaches through the
+  # server's abstract socket); closed once it is there.
+  say "scripts/run.sh"
+  started=$SECONDS
+  as_user "$root" DISPLAY=":$display" XAUTHORITY=/tmp/Xauthority bash -c "cd ~/transport2x2 && exec scripts/run.sh" \
+    >"$work/run.log" 2>&1 &
+  run=$!
+  window=
+  # A fresh machine downloads and builds first: minutes, on two cores.
+  while [ $((SECONDS - started)) -lt 1800 ] && kill -0 "$run" 2>/dev/null; do
+    window=$(DISPLAY=":$display" XAUTHORITY="$work/Xauthority" \
+      xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 1
+  done
+  [ -n "$window" ] || { tail -n 40 "$work/run.log" >&2; die "scripts/run.sh opened no window Form1"; }
+  say "scripts/run.sh opened the window Form1 after $((SECONDS - started)) s"
+  end_root_processes "$root"
+  wait "$run" || true
+
+  say "scripts/test.sh"
+  started=$SECONDS
+  as_user "$root" bash -c "cd ~/transport2x2 && scripts/test.sh" >"$work/test.log" 2>&1 ||
+    { tail -n 80 "$work/test.log" >&2; die "scripts/test.sh failed"; }
+  grep -E '^(100% tests passed|check-)' "$work/test.log" || true
+  say "scripts/test.sh passed in $((SECONDS - started)) s"
+
+  say "packaging/fresh_install_test.sh"
+  started=$SECONDS
+  as_user "$root" bash -c "cd ~/transport2x2 && packaging/fresh_install_test.sh" >"$work/install.log" 2>&1 ||
+    { tail -n 60 "$work/install.log" >&2; die "packaging/fresh_install_test.sh failed"; }
+  grep '^fresh install test:' "$work/install.log" || true
+  say "the fresh-machine install test passed in $((SECONDS - started)) s"
+  exit 0
+fi
+
+[ $# -eq 1 ] || { echo "usage: $0 <codename>" >&2; exit 2; }
+suite=$1
+"$here/setup.sh" install-test
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null ||
+    die "needs root to build a Debian root and chroot into it (mmdebstrap, mounts), and there is no sudo"
+  exec sudo -- "$0" "$@"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/transport2x2-machine.XXXXXX")
+xvfb=
+cleanup() {
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  remove_work "$work" || true
+}
+trap cleanup EXIT
+start=$SECONDS
+
+say "building a minimal $suite root from this machine's apt sources"
+make_root "$suite" "$work/root" sudo,passwd || die "mmdebstrap failed"
+root=$work/root
+chroot "$root" useradd --create-home --shell /bin/bash "$user"
+echo "$user ALL=(ALL:ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
+chmod 440 "$root/etc/sudoers.d/$user"
+# A copy of the source as the README gets it, without the build folders.
+mkdir "$root$home/transport2x2"
+(cd "$source_dir" && . scripts/lib/source_files.sh && source_files '*' | tar -c -T -) |
+  tar -x -C "$root$home/transport2x2"
+chroot "$root" chown -R "$user:$user" "$home/transport2x2"
+start_xvfb "$work" || die "no X server"
+
+unshare --mount --propagation private -- "$0" --in-namespace "$work" "$display"
+say "passed in $((SECONDS - start)) s"

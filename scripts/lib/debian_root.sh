@@ -1,0 +1,139 @@
+# shellcheck shell=bash
+# Fresh Debian roots, for the tests that stand in for a new machine: built by
+# mmdebstrap from this machine's apt sources, for this machine's release or
+# another one, and an X server of this machine that programs in a root can
+# show their windows on. Sourced, not run; the functions need root.
+
+# The Debian archive entries of this machine's apt sources, one
+# "deb URI SUITE COMPONENTS..." line each, with this machine's release
+# replaced by the given one in every suite (bookworm-security becomes
+# trixie-security); entries of other suites (other vendors' archives) are
+# left out: debian_sources <codename>
+debian_sources() {
+  local target=$1 release file files=()
+  # shellcheck source=/dev/null
+  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [ -n "$release" ] || { echo "debian_sources: /etc/os-release names no release" >&2; return 1; }
+  [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
+  for file in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] && files+=("$file")
+  done
+  [ ${#files[@]} -gt 0 ] || { echo "debian_sources: this machine has no apt sources" >&2; return 1; }
+  for file in "${files[@]}"; do
+    case $file in
+      *.sources) awk -v release="$release" -v target="$target" "$deb822_entries" "$file" ;;
+      *) awk -v release="$release" -v target="$target" "$one_line_entries" "$file" ;;
+    esac
+  done
+}
+# Both print "deb URI SUITE COMPONENTS" for each suite that is release or
+# release-something, with release replaced by target.
+# shellcheck disable=SC2016
+common_awk='
+  function ours(suite) {
+    return suite == release || index(suite, release "-") == 1
+  }
+  function renamed(suite) {
+    return target substr(suite, length(release) + 1)
+  }'
+# One-line entries: deb [options] URI SUITE COMPONENTS...
+# shellcheck disable=SC2016
+one_line_entries=$common_awk'
+  $1 == "deb" {
+    i = 2
+    if ($i ~ /^\[/) { while ($i !~ /\]$/ && i < NF) i++; i++ }
+    if (!ours($(i + 1))) next
+    line = "deb " $i " " renamed($(i + 1))
+    for (j = i + 2; j <= NF; j++) line = line " " $j
+    print line
+  }'
+# deb822 stanzas: "Field: value" lines, continued on lines that start with a
+# blank, stanzas apart by empty lines.
+# shellcheck disable=SC2016
+deb822_entries=$common_awk'
+  function stanza(   types, uris, suites, t, u, v, i, j, k) {
+    if (tolower(value["enabled"]) == "no") return
+    t = split(value["types"], types, " ")
+    u = split(value["uris"], uris, " ")
+    v = split(value["suites"], suites, " ")
+    sub(/^[ \t]+/, "", value["components"])
+    for (i = 1; i <= t; i++) if (types[i] == "deb")
+      for (j = 1; j <= u; j++) for (k = 1; k <= v; k++) if (ours(suites[k]))
+        print "deb " uris[j] " " renamed(suites[k]) " " value["components"]
+    split("", value)
+  }
+  /^#/ { next }
+  /^[ \t]*$/ { stanza(); next }
+  /^[ \t]/ { value[name] = value[name] " " $0; next }
+  {
+    name = tolower(substr($0, 1, index($0, ":") - 1))
+    value[name] = substr($0, index($0, ":") + 1)
+  }
+  END { stanza() }'
+
+# Builds a minimal root of the given release, with the given packages on top
+# of apt: make_root <codename> <directory> [package,...]
+make_root() {
+  local lines
+  mapfile -t lines < <(debian_sources "$1")
+  [ ${#lines[@]} -gt 0 ] || { echo "make_root: this machine's apt sources have no Debian archive" >&2; return 1; }
+  mmdebstrap --quiet --variant=apt --mode=root --format=directory ${3:+--include="$3"} "$1" "$2" "${lines[@]}"
+}
+
+# Mounts what maintainer scripts and programs need in a root. Call it in a
+# mount namespace of its own (unshare --mount), so that the mounts end with
+# it: mount_root <directory>
+mount_root() {
+  mount -t proc proc "$1/proc"
+  mount --rbind /dev "$1/dev"
+  mount -t tmpfs -o mode=1777 tmpfs "$1/tmp"
+}
+
+# Starts an Xvfb server of this machine, which programs in a root reach
+# through its socket, and sets xvfb (its process) and display (its number).
+# The cookie for clients is written to <work>/Xauthority: start_xvfb <work>
+start_xvfb() {
+  local work=$1 cookie
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  touch "$work/server-auth" "$work/Xauthority"
+  xauth -q -f "$work/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+  Xvfb -displayfd 3 -nolisten tcp -auth "$work/server-auth" -screen 0 1920x1080x24 \
+    3>"$work/display" 2>"$work/xvfb.log" &
+  # shellcheck disable=SC2034  # for the caller
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  display=$(cat "$work/display")
+  [ -n "$display" ] || { cat "$work/xvfb.log" >&2; echo "start_xvfb: Xvfb did not start" >&2; return 1; }
+  xauth -q -f "$work/Xauthority" add ":$display" MIT-MAGIC-COOKIE-1 "$cookie"
+}
+
+# Removes a work folder once no mount is left under it; refuses to delete
+# through a mount: remove_work <work>
+remove_work() {
+  if findmnt -rno TARGET | grep -qF "$1/"; then
+    echo "mounts are left under $1; not deleting it" >&2
+    return 1
+  fi
+  rm -rf --one-file-system "$1"
+}
+
+# Ends every process whose root is the given one (TERM, and KILL after
+# 10 s), so that nothing started in it outlives its test and its mounts:
+# end_root_processes <directory>
+end_root_processes() {
+  local root signal proc
+  root=$(readlink -f "$1")
+  for signal in TERM KILL; do
+    for _ in $(seq 100); do
+      local pids=()
+      for proc in /proc/[0-9]*; do
+        [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && pids+=("${proc#/proc/}")
+      done
+      [ ${#pids[@]} -gt 0 ] || return 0
+      kill "-$signal" "${pids[@]}" 2>/dev/null || true
+      sleep 0.1
+    done
+  done
+  echo "end_root_processes: processes are left in $root" >&2
+  return 1
+}
