@@ -106,16 +106,18 @@ lists_needed=false
 if $fuzz && ! fuzz_tools; then lists_needed=true; fi
 mapfile -t absent < <(missing)
 [ ${#absent[@]} -gt 0 ] || $lists_needed || exit 0
-command -v apt-get >/dev/null || die "there is no apt-get to install what is missing: ${absent[*]}"
+list=$(printf '%s, ' "${absent[@]}")
+list=${list%, }
+command -v apt-get >/dev/null || die "there is no apt-get to install what is missing: $list"
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || die "run as root, or install sudo; missing: ${absent[*]}"
+  command -v sudo >/dev/null || die "run as root, or install sudo; missing: $list"
   sudo=(sudo)
   # Without a terminal sudo cannot ask for a password, and apt-get would
   # seem to fail for another reason.
   if ! [ -t 0 ] && ! sudo -n true 2>/dev/null; then
-    die "sudo needs a password and cannot ask for it without a terminal; run scripts/setup.sh from a terminal or as root, or allow sudo without a password. Missing: ${absent[*]}"
+    die "sudo needs a password and cannot ask for it without a terminal; run scripts/setup.sh from a terminal or as root, or allow sudo without a password. Missing: $list"
   fi
 fi
 # sudo resets the environment, so the variable goes through env after sudo.
