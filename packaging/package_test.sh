@@ -22,6 +22,10 @@ done
 rm -f "$1"/transport2x2_*.deb
 "$here/build_package.sh" "$1" >"$out/build.log" 2>&1 || { cat "$out/build.log" >&2; echo "package test: the package build failed" >&2; exit 1; }
 grep -q '^TRANSPORT_WERROR:BOOL=OFF$' "$1/CMakeCache.txt" || fail "the package build treats warnings as errors"
+# A packager's newer compiler may warn without failing the build; this one
+# must not.
+! grep -E -A3 'warning:' "$out/build.log" >&2 || fail "the package build warns (above)"
+grep -q '^BUILD_TESTING:BOOL=OFF$' "$1/CMakeCache.txt" || fail "the package build builds tests"
 debs=("$1"/transport2x2_*.deb)
 if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
   echo "package test: expected one package in $1, found: ${debs[*]}" >&2

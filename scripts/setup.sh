@@ -19,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 declare -A parts=(
   [program]="g++ cmake ninja-build qt6-base-dev"
-  [build]="g++ cmake ninja-build clang-format shellcheck googletest libgtest-dev libgmock-dev"
+  [build]="g++ clang cmake ninja-build clang-format shellcheck googletest libgtest-dev libgmock-dev"
   [cross]="g++-aarch64-linux-gnu qemu-user"
   [desktop-tests]="xvfb xauth xdotool openbox x11-utils x11-apps dbus-daemon at-spi2-core python3-pyatspi weston"
   [package]="dpkg-dev lintian appstream desktop-file-utils"
