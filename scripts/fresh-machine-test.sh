@@ -2,8 +2,8 @@
 # Does on a fresh Debian machine of the given release what the README tells
 # a new user to do, as a user with sudo and without a terminal: gets a copy
 # of the source, runs scripts/run.sh (which must open the window), then
-# scripts/test.sh, then the fresh-machine install test of the package made
-# there. The machine is a minimal root built with mmdebstrap from this
+# scripts/test.sh, ten seconds of scripts/fuzz.sh, and the fresh-machine
+# install test of the package made there. The machine is a minimal root built with mmdebstrap from this
 # machine's apt sources, with the given release in their suites; its mounts
 # live in a mount namespace of their own and end with it.
 #
@@ -63,6 +63,11 @@ if [ "${1:-}" = "--in-namespace" ]; then
     { tail -n 80 "$work/test.log" >&2; die "scripts/test.sh failed"; }
   grep -E '^(100% tests passed|check-)' "$work/test.log" || true
   say "scripts/test.sh passed in $((SECONDS - started)) s"
+
+  say "scripts/fuzz.sh 10"
+  as_user "$root" bash -c "cd ~/transport2x2 && scripts/fuzz.sh 10" >"$work/fuzz.log" 2>&1 ||
+    { tail -n 40 "$work/fuzz.log" >&2; die "scripts/fuzz.sh failed"; }
+  grep -E '^Done [0-9]+ runs' "$work/fuzz.log" || true
 
   say "packaging/fresh_install_test.sh"
   started=$SECONDS
