@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
-#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
@@ -20,6 +19,7 @@
 #include "core/calculation.h"
 #include "ui/accessibility.h"
 #include "ui/classic_look.h"
+#include "ui/edit.h"
 #include "ui/fonts.h"
 #include "ui/help_text.h"
 #include "ui/message_box.h"
@@ -98,7 +98,7 @@ void ScrollIntoView(QScrollArea* scrollArea, QWidget* control) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-  using Slot = std::variant<TPanel * TForm1::*, TNoticePanel * TForm1::*, QLineEdit * TForm1::*,
+  using Slot = std::variant<TPanel * TForm1::*, TNoticePanel * TForm1::*, TEdit * TForm1::*,
                             QPushButton * TForm1::*, QTextEdit * TForm1::*>;
   struct Control {
     Slot slot;
@@ -241,8 +241,8 @@ void TForm1::Button1Click() {
   const bool totalInView = !Panel9->isHidden();
   Panel9->show();
   Panel9->setText(QString::fromStdString(outcome.TotalText));
-  QLineEdit* const cells[] = {Edit9, Edit10, Edit11, Edit12};
-  for (QLineEdit* cell : cells) cell->show();
+  TEdit* const cells[] = {Edit9, Edit10, Edit11, Edit12};
+  for (TEdit* cell : cells) cell->show();
   for (std::size_t i = 0; i < outcome.CellTexts.size(); ++i) {
     cells[i]->setText(QString::fromStdString(outcome.CellTexts[i]));
   }
