@@ -193,6 +193,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   }
   transport::UseClassicStyle(this);
 
+  // A long total shows whole, in a smaller size.
+  Panel9->SetCaptionShrinksToFit(true);
+
   Memo1->setReadOnly(true);
   Memo1->setFocusPolicy(Qt::StrongFocus);
   Memo1->setTabChangesFocus(true);

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "ui/edit.h"
+#include "ui/panel.h"
 #include "ui/testing/form_driver.h"
 
 using namespace transport::testing;
@@ -27,6 +28,8 @@ class CalculateCommandTest : public QObject {
   void failedCalculationKeepsEarlierResults();
   void separatorFollowsTheLocale_data();
   void separatorFollowsTheLocale();
+  void totalFitsItsPanel_data();
+  void totalFitsItsPanel();
   void pastesKeepTheFirstLine_data();
   void pastesKeepTheFirstLine();
   void pastedNumberWithItsLineBreakCalculates();
@@ -97,6 +100,60 @@ void CalculateCommandTest::separatorFollowsTheLocale() {
   form_.TypeTask({"1", "1", "1", "1", cost, cost, cost, cost});
   const QStringList messages = form_.ClickAndCloseMessages("Button1");
   QCOMPARE(messages.isEmpty() ? form_.textOf("Panel9") : messages.join(QLatin1Char('|')), result);
+}
+
+void CalculateCommandTest::totalFitsItsPanel_data() {
+  QTest::addColumn<QStringList>("task");
+  QTest::addColumn<QString>("total");
+  QTest::addColumn<bool>("shrunk");
+  QTest::newRow("a short total, at the designed size") << kTaskOf37 << "F min=37" << false;
+  const QString most = QStringLiteral("2147483647");
+  QTest::newRow("fifteen digits and an exponent, smaller")
+      << QStringList{most, most, most, most, "1000000,1", "1000000,1", "1000000,1", "1000000,1"}
+      << "F min=4,29496772349673E15" << true;
+  QTest::newRow("the total cut off at both ends once")
+      << QStringList{most, "1", most, "1", "1000000,1", "1000000,1", "1000000,1", "0"}
+      << "F min=2,14748386174836E15" << true;
+  QTest::newRow("fifteen digits, no exponent")
+      << QStringList{most, most, most, most, "100000,1", "100000,1", "100000,1", "100000,1"}
+      << "F min=429497158896729" << false;
+}
+
+void CalculateCommandTest::totalFitsItsPanel() {
+  QFETCH(QStringList, task);
+  QFETCH(QString, total);
+  QFETCH(bool, shrunk);
+  form_.TypeTask(task);
+  QCOMPARE(form_.ClickAndCloseMessages("Button1"), QStringList{});
+  QCOMPARE(form_.textOf("Panel9"), total);
+  auto* panel = form_.control<TPanel>("Panel9");
+  const QFont drawn = panel->CaptionFont();
+  const int designed = 19;
+  QCOMPARE(QFontInfo(panel->font()).pixelSize(), designed);
+  QCOMPARE(drawn.family(), panel->font().family());
+  QCOMPARE(QFontInfo(drawn).pixelSize() < designed, shrunk);
+  const int room = panel->contentsRect().width();
+  QVERIFY(QFontMetrics(drawn).horizontalAdvance(total) <= room);
+  if (shrunk) {  // just enough: one pixel larger would not fit
+    QFont larger = drawn;
+    larger.setPixelSize(QFontInfo(drawn).pixelSize() + 1);
+    QVERIFY(QFontMetrics(larger).boundingRect(total).width() > room ||
+            QFontMetrics(larger).horizontalAdvance(total) > room);
+  }
+  // Seen whole: the caption's ink keeps off the bevel on both sides.
+  const QImage image = panel->grab().toImage();
+  const QColor fill = image.pixelColor(4, 4);
+  int left = image.width(), right = -1;
+  for (int y = 2; y < image.height() - 2; ++y) {
+    for (int x = 1; x < image.width() - 1; ++x) {
+      if (image.pixelColor(x, y) == fill) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  QVERIFY2(left > 1 && right < image.width() - 2,
+           qPrintable(
+               QStringLiteral("ink from %1 to %2 of %3").arg(left).arg(right).arg(image.width())));
 }
 
 namespace {
