@@ -5,6 +5,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/message_box_closer.h"
 #include "ui/testing/form_driver.h"
@@ -24,6 +26,8 @@ class KeyboardTest : public QObject {
   void keysPressTheFocusedButton_data();
   void keysPressTheFocusedButton();
   void focusedControlComesIntoView();
+  void focusOnAButtonIsSeen_data();
+  void focusOnAButtonIsSeen();
   void windowIsAFrameNamedForm1();
   void accessibleNames_data();
   void accessibleNames();
@@ -122,6 +126,53 @@ void KeyboardTest::focusedControlComesIntoView() {
     const QRect shown(focused->mapTo(viewport, QPoint(0, 0)), focused->size());
     QVERIFY2(viewport->rect().contains(shown), qPrintable(focused->objectName()));
   }
+}
+
+namespace {
+
+// The WCAG relative luminance of an sRGB colour.
+double Luminance(const QColor& colour) {
+  auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+         0.0722 * linear(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+void KeyboardTest::focusOnAButtonIsSeen_data() {
+  QTest::addColumn<QString>("button");
+  QTest::newRow("calculate") << "Button1";
+  QTest::newRow("help") << "Button2";
+}
+
+void KeyboardTest::focusOnAButtonIsSeen() {
+  // Where the focus mark differs from the button's unfocused look by a
+  // contrast of 3:1 or more (WCAG's for what the eye must find), over at
+  // least as many pixels as the button is wide and high.
+  QFETCH(QString, button);
+  QWidget* target = form_.control(qPrintable(button));
+  form_.control("Edit1")->setFocus(Qt::TabFocusReason);
+  const QImage unfocused = target->grab().toImage();
+  target->setFocus(Qt::TabFocusReason);
+  QVERIFY(target->hasFocus());
+  const QImage focused = target->grab().toImage();
+  QCOMPARE(focused.size(), unfocused.size());
+  int seen = 0;
+  for (int y = 0; y < focused.height(); ++y) {
+    for (int x = 0; x < focused.width(); ++x) {
+      seen += Contrast(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) >= 3.0;
+    }
+  }
+  const int needed = target->width() + target->height();
+  QVERIFY2(seen >= needed,
+           qPrintable(QStringLiteral("%1 pixels, %2 needed").arg(seen).arg(needed)));
 }
 
 void KeyboardTest::windowIsAFrameNamedForm1() {
