@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <cmath>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -204,6 +205,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
   // The designed face's line pitch, whatever the faces that stand in for it
   // declare: 16 lines of the help text in view.
+  // The help lines' breaks were made for the designed face: the face that
+  // stands in for it is condensed as little as keeps each of them one line.
+  QFont helpFont = Memo1->font();
+  const int textWidth = Memo1->width() - 2 * Memo1->frameWidth() -
+                        Memo1->verticalScrollBar()->sizeHint().width() -
+                        2 * static_cast<int>(std::ceil(Memo1->document()->documentMargin()));
+  transport::CondenseToFit(helpFont, transport::HelpLines(), textWidth);
+  Memo1->setFont(helpFont);
   QTextBlockFormat pitch;
   pitch.setLineHeight(kHelpLinePitch, QTextBlockFormat::FixedHeight);
   QTextCursor helpText(Memo1->document());

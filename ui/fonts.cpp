@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QRawFont>
 #include <QStringList>
 
@@ -48,7 +49,25 @@ void InstallFontSubstitutes() {
 
 void SpaceHandwritingWords(QFont& font) {
   const QString family = QFontInfo(font).family();
-  if (family == kHandwriting || family == kLegibleHandwriting) font.setWordSpacing(4);
+  if (family == kHandwriting || family == kLegibleHandwriting) font.setWordSpacing(3);
+}
+
+void CondenseToFit(QFont& font, const QStringList& lines, qreal width) {
+  auto fits = [&](const QFont& tried) {
+    const QFontMetricsF metrics(tried);
+    for (const QString& line : lines) {
+      qsizetype end = line.size();
+      while (end > 0 && line[end - 1].isSpace()) --end;
+      if (metrics.horizontalAdvance(line.left(end)) > width) return false;
+    }
+    return true;
+  };
+  if (fits(font)) return;
+  for (int stretch = 99; stretch > kNarrowestStretch; --stretch) {
+    font.setStretch(stretch);
+    if (fits(font)) return;
+  }
+  font.setStretch(kNarrowestStretch);
 }
 
 }  // namespace transport

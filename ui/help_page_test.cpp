@@ -1,7 +1,9 @@
 // The help page: how it comes and goes, and how its text reads.
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QtTest>
@@ -23,6 +25,8 @@ class HelpPageTest : public QObject {
   void helpPageHoldsTheHelpText();
   void calculationFromTheHelpPage();
   void helpPageShowsFifteenLines();
+  void everyHelpLineIsOneMemoLine();
+  void memoStillWrapsALineThatCannotFit();
 
  private:
   FormDriver form_;
@@ -106,6 +110,35 @@ void HelpPageTest::helpPageShowsFifteenLines() {
     }
   }
   QVERIFY2(wholeLines >= 15, qPrintable(QStringLiteral("%1 lines").arg(wholeLines)));
+}
+
+void HelpPageTest::everyHelpLineIsOneMemoLine() {
+  QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
+  auto* memo = form_.control<QTextEdit>("Memo1");
+  QTextDocument* help = memo->document();
+  QCOMPARE(help->blockCount(), 36);
+  QStringList wrapped;
+  for (QTextBlock block = help->begin(); block.isValid(); block = block.next()) {
+    if (block.layout()->lineCount() != 1) wrapped << block.text();
+  }
+  QCOMPARE(wrapped, QStringList{});
+  // Legible: the letters keep at least four fifths of their natural width.
+  const QString word = QStringLiteral("Хлебозавод");
+  QFont natural = memo->font();
+  natural.setStretch(QFont::Unstretched);
+  const qreal kept = QFontMetricsF(memo->font()).horizontalAdvance(word) /
+                     QFontMetricsF(natural).horizontalAdvance(word);
+  QVERIFY2(kept >= 0.8 - 0.01, qPrintable(QStringLiteral("%1 of the natural width").arg(kept)));
+}
+
+void HelpPageTest::memoStillWrapsALineThatCannotFit() {
+  auto* memo = form_.control<QTextEdit>("Memo1");
+  memo->setPlainText(QStringList(20, QStringLiteral("слово")).join(QLatin1Char(' ')) +
+                     QLatin1Char('\n') + QStringLiteral("короткая строка"));
+  QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
+  QTextDocument* text = memo->document();
+  QVERIFY(text->firstBlock().layout()->lineCount() > 1);
+  QCOMPARE(text->lastBlock().layout()->lineCount(), 1);
 }
 
 QTEST_MAIN(HelpPageTest)
