@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
 #include <QScrollArea>
@@ -37,6 +38,8 @@ class FormLookTest : public QObject {
   void bakeryCaptionsSitCentred();
   void handwritingTakesItsSignsFromOneFace_data();
   void handwritingTakesItsSignsFromOneFace();
+  void handwritingSignsHaveRegularStrokes_data();
+  void handwritingSignsHaveRegularStrokes();
   void showsItsOwnIcon();
 
  private:
@@ -266,12 +269,17 @@ void FormLookTest::handwritingTakesItsSignsFromOneFace_data() {
   QTest::addColumn<QString>("family");
   for (const char* name : {"Panel3", "Memo1"}) {
     const QString control = QString::fromLatin1(name);
-    QTest::addRow("%s, letters", name) << control << "Хлебозавод"
+    QTest::addRow("%s, letters", name) << control << "Хлебозавод ПРОГРЕСС"
                                        << "Steve Legible";
     QTest::addRow("%s, number sign", name) << control << "№"
-                                           << "Andika";
+                                           << "Steve Legible Signs";
     QTest::addRow("%s, digits", name) << control << "2026"
-                                      << "Andika";
+                                      << "Steve Legible Signs";
+    // Steve's «А» reads as «Д», its «ч» as «г».
+    QTest::addRow("%s, capital A", name) << control << "А"
+                                         << "Steve Legible Signs";
+    QTest::addRow("%s, small che", name) << control << "ч"
+                                         << "Steve Legible Signs";
   }
 }
 
@@ -286,6 +294,53 @@ void FormLookTest::handwritingTakesItsSignsFromOneFace() {
   QStringList faces;
   for (const QGlyphRun& run : layout.glyphRuns()) faces << run.rawFont().familyName().toLower();
   QCOMPARE(faces, QStringList{family.toLower()});
+}
+
+namespace {
+
+// How many pixels of text drawn in font come out dark.
+int Ink(const QFont& font, const QString& text) {
+  QImage image(200, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(10, 40, text);
+  painter.end();
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+  }
+  return dark;
+}
+
+}  // namespace
+
+void FormLookTest::handwritingSignsHaveRegularStrokes_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("bakery caption") << "Panel3";
+  QTest::newRow("help text") << "Memo1";
+}
+
+void FormLookTest::handwritingSignsHaveRegularStrokes() {
+  // Asked for in bold, as the handwriting is, the signs keep the regular
+  // weight of the face they come from: nearer its regular than its bold.
+  QFETCH(QString, name);
+  const QFont handwriting = form_.control(qPrintable(name))->font();
+  QFont regular(QStringLiteral("Andika"));
+  regular.setPixelSize(QFontInfo(handwriting).pixelSize());
+  regular.setItalic(handwriting.italic());
+  regular.setStretch(handwriting.stretch());
+  QFont bold = regular;
+  bold.setBold(true);
+  const QString signs = QStringLiteral("2026 №1");
+  const int drawn = Ink(handwriting, signs);
+  const int inRegular = Ink(regular, signs), inBold = Ink(bold, signs);
+  QVERIFY2(std::abs(drawn - inRegular) < std::abs(drawn - inBold),
+           qPrintable(QStringLiteral("%1 dark pixels; %2 in the regular, %3 in the bold")
+                          .arg(drawn)
+                          .arg(inRegular)
+                          .arg(inBold)));
 }
 
 void FormLookTest::showsItsOwnIcon() {
