@@ -240,7 +240,10 @@ void TForm1::Button1Click() {
       Edit8->text().toStdString(), Edit1->text().toStdString(), Edit4->text().toStdString(),
       Edit2->text().toStdString(), Edit3->text().toStdString(),
   };
-  // The user's regional settings, as they are at this click.
+  // The decimal separator of the default locale, read afresh at each click.
+  // On Linux Qt takes it from the environment (LC_ALL, LC_NUMERIC, LANG) at
+  // start-up: a change of the desktop's regional settings shows at the next
+  // start.
   const transport::TCalcOutcome outcome =
       transport::CalculateRequest(texts, QLocale().decimalPoint().toStdString());
   if (!outcome.MessageText.empty()) {
