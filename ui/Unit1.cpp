@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -229,7 +230,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   });
 
   resize(kClientSize);
-  transport::PlaceOnScreen(this, kWindowPosition);
+  // Where the screen is too low only, the window is wider by the vertical
+  // scroll bar, so that no horizontal one is needed (and the other way round).
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollArea);
+  transport::PlaceOnScreen(this, kWindowPosition, QSize(bar, bar));
   Edit1->setFocus(Qt::TabFocusReason);
   Edit1->selectAll();
 }
