@@ -150,7 +150,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   transport::InstallAccessibleInterfaces();
   setWindowTitle(QStringLiteral("Form1"));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/transport2x2.svg")));
+  // The small sizes from the renditions drawn for them, which read where the
+  // drawing would smear; the larger ones from the drawing (Qt's SVG icon
+  // engine keeps one pixmap only, so both go in as pixmaps).
+  QIcon icon;
+  for (int size : {16, 24, 32, 48}) {
+    icon.addFile(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size), QSize(size, size));
+  }
+  const QIcon drawing(QStringLiteral(":/icons/transport2x2.svg"));
+  for (int size : {64, 128, 256}) icon.addPixmap(drawing.pixmap(QSize(size, size)));
+  setWindowIcon(icon);
   setFont(MakeFont(kWindowFont));
   QPalette workspace = transport::ClassicPalette();
   workspace.setColor(QPalette::Window, transport::kAppWorkSpace);

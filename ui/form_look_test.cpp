@@ -352,6 +352,17 @@ void FormLookTest::showsItsOwnIcon() {
     for (int x = 0; x < drawn.width(); ++x) opaque += drawn.pixelColor(x, y).alpha() == 255;
   }
   QVERIFY2(opaque > 100, qPrintable(QStringLiteral("%1 opaque pixels").arg(opaque)));
+  // The small sizes are the simpler renditions, as drawn; the larger come
+  // from the drawing.
+  QCOMPARE(
+      icon.availableSizes(),
+      (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+  for (int size : {16, 24, 32, 48}) {
+    const QImage rendition(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size));
+    QCOMPARE(rendition.size(), QSize(size, size));
+    QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(rendition.format()),
+             rendition);
+  }
 }
 
 QTEST_MAIN(FormLookTest)
