@@ -275,7 +275,7 @@ QByteArray WriteFace(std::map<QByteArray, QByteArray> tables) {
   const auto count = static_cast<quint32>(tables.size());
   quint32 entrySelector = 0;
   while ((2u << entrySelector) <= count) ++entrySelector;
-  const quint32 searchRange = sfnt::kTableRecordSize << entrySelector;
+  const quint32 searchRange = quint32{sfnt::kTableRecordSize} << entrySelector;
 
   // checkSumAdjustment counts as zero in every checksum; it is set last.
   Overwrite32(tables.at("head"), head::kChecksumAdjustment, 0);
