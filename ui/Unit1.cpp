@@ -213,8 +213,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
-  // The designed face's line pitch, whatever the faces that stand in for it
-  // declare: 16 lines of the help text in view.
   // The help lines' breaks were made for the designed face: the face that
   // stands in for it is condensed as little as keeps each of them one line.
   QFont helpFont = Memo1->font();
@@ -223,6 +221,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
                         2 * static_cast<int>(std::ceil(Memo1->document()->documentMargin()));
   transport::CondenseToFit(helpFont, transport::HelpLines(), textWidth);
   Memo1->setFont(helpFont);
+  // The designed face's line pitch, whatever the faces that stand in for it
+  // declare: 16 lines of the help text in view.
   QTextBlockFormat pitch;
   pitch.setLineHeight(kHelpLinePitch, QTextBlockFormat::FixedHeight);
   QTextCursor helpText(Memo1->document());
