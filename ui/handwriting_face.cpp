@@ -16,7 +16,7 @@ constexpr const char* kTableTags[] = {
     "kern", "loca", "LTSH", "maxp", "name", "OS/2", "post", "prep", "VDMX", "vhea", "vmtx"};
 
 // The fields that the copy reads or writes, by their names in the OpenType
-// specification: byte offsets from the start of their table or record.
+// font format: byte offsets from the start of their table or record.
 namespace sfnt {  // the font file's table directory
 constexpr qsizetype kTableRecords = 12, kTableRecordSize = 16;
 }  // namespace sfnt
