@@ -4,15 +4,16 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
-#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <cmath>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -20,6 +21,7 @@
 #include "core/calculation.h"
 #include "ui/accessibility.h"
 #include "ui/classic_look.h"
+#include "ui/edit.h"
 #include "ui/fonts.h"
 #include "ui/help_text.h"
 #include "ui/message_box.h"
@@ -98,7 +100,7 @@ void ScrollIntoView(QScrollArea* scrollArea, QWidget* control) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-  using Slot = std::variant<TPanel * TForm1::*, TNoticePanel * TForm1::*, QLineEdit * TForm1::*,
+  using Slot = std::variant<TPanel * TForm1::*, TNoticePanel * TForm1::*, TEdit * TForm1::*,
                             QPushButton * TForm1::*, QTextEdit * TForm1::*>;
   struct Control {
     Slot slot;
@@ -148,7 +150,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   transport::InstallAccessibleInterfaces();
   setWindowTitle(QStringLiteral("Form1"));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/transport2x2.svg")));
+  // The small sizes from the renditions drawn for them, which read where the
+  // drawing would smear; the larger ones from the drawing (Qt's SVG icon
+  // engine keeps one pixmap only, so both go in as pixmaps).
+  QIcon icon;
+  for (int size : {16, 24, 32, 48}) {
+    icon.addFile(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size), QSize(size, size));
+  }
+  const QIcon drawing(QStringLiteral(":/icons/transport2x2.svg"));
+  for (int size : {64, 128, 256}) icon.addPixmap(drawing.pixmap(QSize(size, size)));
+  setWindowIcon(icon);
   setFont(MakeFont(kWindowFont));
   QPalette workspace = transport::ClassicPalette();
   workspace.setColor(QPalette::Window, transport::kAppWorkSpace);
@@ -193,12 +204,23 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   }
   transport::UseClassicStyle(this);
 
+  // A long total shows whole, in a smaller size.
+  Panel9->SetCaptionShrinksToFit(true);
+
   Memo1->setReadOnly(true);
   Memo1->setFocusPolicy(Qt::StrongFocus);
   Memo1->setTabChangesFocus(true);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+  // The help lines' breaks were made for the designed face: the face that
+  // stands in for it is condensed as little as keeps each of them one line.
+  QFont helpFont = Memo1->font();
+  const int textWidth = Memo1->width() - 2 * Memo1->frameWidth() -
+                        Memo1->verticalScrollBar()->sizeHint().width() -
+                        2 * static_cast<int>(std::ceil(Memo1->document()->documentMargin()));
+  transport::CondenseToFit(helpFont, transport::HelpLines(), textWidth);
+  Memo1->setFont(helpFont);
   // The designed face's line pitch, whatever the faces that stand in for it
   // declare: 16 lines of the help text in view.
   QTextBlockFormat pitch;
@@ -217,7 +239,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   });
 
   resize(kClientSize);
-  transport::PlaceOnScreen(this, kWindowPosition);
+  // Where the screen is too low only, the window is wider by the vertical
+  // scroll bar, so that no horizontal one is needed (and the other way round).
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollArea);
+  transport::PlaceOnScreen(this, kWindowPosition, QSize(bar, bar));
   Edit1->setFocus(Qt::TabFocusReason);
   Edit1->selectAll();
 }
@@ -228,7 +253,10 @@ void TForm1::Button1Click() {
       Edit8->text().toStdString(), Edit1->text().toStdString(), Edit4->text().toStdString(),
       Edit2->text().toStdString(), Edit3->text().toStdString(),
   };
-  // The user's regional settings, as they are at this click.
+  // The decimal separator of the default locale, read afresh at each click.
+  // On Linux Qt takes it from the environment (LC_ALL, LC_NUMERIC, LANG) at
+  // start-up: a change of the desktop's regional settings shows at the next
+  // start.
   const transport::TCalcOutcome outcome =
       transport::CalculateRequest(texts, QLocale().decimalPoint().toStdString());
   if (!outcome.MessageText.empty()) {
@@ -241,8 +269,8 @@ void TForm1::Button1Click() {
   const bool totalInView = !Panel9->isHidden();
   Panel9->show();
   Panel9->setText(QString::fromStdString(outcome.TotalText));
-  QLineEdit* const cells[] = {Edit9, Edit10, Edit11, Edit12};
-  for (QLineEdit* cell : cells) cell->show();
+  TEdit* const cells[] = {Edit9, Edit10, Edit11, Edit12};
+  for (TEdit* cell : cells) cell->show();
   for (std::size_t i = 0; i < outcome.CellTexts.size(); ++i) {
     cells[i]->setText(QString::fromStdString(outcome.CellTexts[i]));
   }

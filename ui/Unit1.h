@@ -9,9 +9,9 @@
 
 #include <QWidget>
 
-class QLineEdit;
 class QTextEdit;
 class QPushButton;
+class TEdit;
 class TNoticePanel;
 class TPanel;
 
@@ -30,8 +30,8 @@ class TForm1 : public QWidget {
 
   TPanel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6, *Panel7, *Panel8, *Panel10, *Panel11;
   TNoticePanel* Panel9;  // the total
-  QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10,
-      *Edit11, *Edit12;
+  TEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11,
+      *Edit12;
   QPushButton *Button1, *Button2;
   QTextEdit* Memo1;
 

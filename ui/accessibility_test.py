@@ -37,16 +37,36 @@ def fail(message):
     sys.exit(1)
 
 
+def pump_until(condition, seconds):
+    """Handles the bus's events until condition() holds, for at most seconds."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while True:
+        while context.pending():
+            context.iteration(False)
+        if condition():
+            return True
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.02)
+
+
 def find_frame(program_name):
-    for _ in range(100):
+    found = []
+
+    def frame_there():
         for app in pyatspi.Registry.getDesktop(0):
             if app is None or app.name != program_name:
                 continue
             for window in app:
                 if window is not None and window.getRole() == pyatspi.ROLE_FRAME:
-                    return window
-        time.sleep(0.1)
-    fail("no frame of %s reached the accessibility bus" % program_name)
+                    found.append(window)
+                    return True
+        return False
+
+    if not pump_until(frame_there, 10):
+        fail("no frame of %s reached the accessibility bus" % program_name)
+    return found[0]
 
 
 def by_name(root, role):
@@ -63,15 +83,6 @@ def by_name(root, role):
 
     walk(root)
     return found
-
-
-def pump_events(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.02)
 
 
 def main():
@@ -100,14 +111,14 @@ def main():
             named[name][0].queryEditableText().setTextContents(text)
         button = named["Рассчитать!"][0]
         button.queryComponent().grabFocus()
-        pump_events(0.3)
-        if not button.getState().contains(pyatspi.STATE_FOCUSED):
+        if not pump_until(lambda: button.getState().contains(pyatspi.STATE_FOCUSED), 5):
             fail("«Рассчитать!» did not take the focus")
         action = button.queryAction()
         press = [action.getName(i) for i in range(action.nActions)].index("Press")
-        for _ in range(2):  # an equal total is told again
+        for presses in (1, 2):  # an equal total is told again
             action.doAction(press)
-            pump_events(0.5)
+            if not pump_until(lambda: len(told) >= presses, 5):
+                fail("no notification after press %d: %r" % (presses, told))
 
         totals = by_name(frame, pyatspi.ROLE_NOTIFICATION).get(TOTAL, [])
         if len(totals) != 1 or not totals[0].getState().contains(pyatspi.STATE_SHOWING):
@@ -123,7 +134,13 @@ def main():
         print("accessibility test: passed")
     finally:
         process.terminate()
-        process.wait(timeout=10)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            print("accessibility test: ending the program, which outlived its 5 s",
+                  file=sys.stderr)
+            process.kill()
+            process.wait()
 
 
 if __name__ == "__main__":

@@ -1,11 +1,58 @@
 #include "ui/classic_look.h"
 
-#include <QStyle>
+#include <QPainter>
+#include <QPen>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 #include <iterator>
 
 namespace transport {
+namespace {
+
+// Fusion, with the focus on a push button marked as Windows marks it: a
+// dotted rectangle inside the button and a dark frame. Fusion's own mark, a
+// light-blue outline, is barely seen on the window's grey.
+class ClassicStyle : public QProxyStyle {
+ public:
+  ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    // Fusion draws a push button's focus with its bevel, not as a focus rectangle.
+    if (element == PE_PanelButtonCommand && qobject_cast<const QPushButton*>(widget) &&
+        (option->state & State_HasFocus)) {
+      DrawFocusMark(painter, option->rect);
+    }
+  }
+
+ private:
+  static void DrawFocusMark(QPainter* painter, const QRect& button) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    // Windows draws both in the window-frame colour, whatever the caption's.
+    const QColor ink = kWindowFrame;
+    QPen frame(ink, 1);
+    frame.setCosmetic(true);
+    painter->setPen(frame);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(button.adjusted(0, 0, -1, -1));
+    QPen dots(ink, 1, Qt::CustomDashLine);
+    dots.setCosmetic(true);
+    dots.setDashPattern({1, 1});
+    painter->setPen(dots);
+    painter->drawRect(
+        button.adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
+    painter->restore();
+  }
+
+  static constexpr int kFocusInset = 4;  // Windows: inside the 3-D border
+};
+
+}  // namespace
 
 QPalette ClassicPalette() {
   const QColor white(Qt::white);
@@ -54,8 +101,7 @@ QPalette ClassicPalette() {
 }
 
 void UseClassicStyle(QWidget* root) {
-  QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
-  if (!style) return;
+  auto* style = new ClassicStyle;
   style->setParent(root);
   root->setStyle(style);
   for (QWidget* widget : root->findChildren<QWidget*>()) widget->setStyle(style);

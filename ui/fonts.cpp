@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QRawFont>
 #include <QStringList>
 
@@ -13,18 +14,39 @@ namespace {
 
 const QString kHandwriting = QStringLiteral("Steve");
 const QString kLegibleHandwriting = QStringLiteral("Steve Legible");
-// Draws what the handwriting faces lack ("№", and the digits of the legible
-// copy) on every machine alike, rather than whatever fontconfig picks.
+// The plain face whose regular strokes draw the signs that the legible
+// handwriting leaves out, and its copy for them.
+const QString kSignsSource = QStringLiteral("Andika");
+const QString kHandwritingSigns = QStringLiteral("Steve Legible Signs");
+// Draws what the handwriting faces lack on every machine alike, rather than
+// whatever fontconfig picks.
 const QString kHandwritingFallback = QStringLiteral("Andika");
 
-// The legible copy of the installed handwriting face, or the face itself
-// where no copy could be made.
-QString HandwritingFamily() {
-  const QRawFont installed = QRawFont::fromFont(QFont(kHandwriting));
-  if (installed.familyName() != kHandwriting) return kHandwriting;
-  const QByteArray copy = MakeLegibleFace(installed, kLegibleHandwriting);
-  if (copy.isEmpty() || QFontDatabase::addApplicationFontFromData(copy) < 0) return kHandwriting;
-  return kLegibleHandwriting;
+// Adds the copy of the installed family that make makes, as copyFamily;
+// returns the family that stands in: the copy, or the installed face where
+// no copy could be made (empty where the face is not installed either).
+template <typename MakeCopy>
+QString AddCopy(const QString& installedFamily, QFont::Weight weight, MakeCopy make,
+                const QString& copyFamily) {
+  QFont asked(installedFamily);
+  asked.setWeight(weight);
+  const QRawFont installed = QRawFont::fromFont(asked);
+  if (installed.familyName() != installedFamily) return {};
+  const QByteArray copy = make(installed, copyFamily);
+  if (copy.isEmpty() || QFontDatabase::addApplicationFontFromData(copy) < 0) {
+    return installedFamily;
+  }
+  return copyFamily;
+}
+
+// The faces of the handwriting, the first first.
+QStringList HandwritingFamilies() {
+  const QString letters =
+      AddCopy(kHandwriting, QFont::Normal, MakeLegibleFace, kLegibleHandwriting);
+  if (letters != kLegibleHandwriting) return {kHandwriting, kHandwritingFallback};
+  const QString signs = AddCopy(kSignsSource, QFont::Normal, MakeSignsFace, kHandwritingSigns);
+  if (signs != kHandwritingSigns) return {kLegibleHandwriting, kHandwritingFallback};
+  return {kLegibleHandwriting, kHandwritingSigns, kHandwritingFallback};
 }
 
 }  // namespace
@@ -35,7 +57,7 @@ void InstallFontSubstitutes() {
     QStringList substitutes;
   } substitutes[] = {
       {"MS Sans Serif", {QStringLiteral("Liberation Sans")}},
-      {"Segoe Print", {HandwritingFamily(), kHandwritingFallback}},
+      {"Segoe Print", HandwritingFamilies()},
       {"Segoe Script", {QStringLiteral("Z003")}},
       {"Georgia", {QStringLiteral("PT Serif")}},
       {"Comic Sans MS", {QStringLiteral("Andika")}},
@@ -48,7 +70,25 @@ void InstallFontSubstitutes() {
 
 void SpaceHandwritingWords(QFont& font) {
   const QString family = QFontInfo(font).family();
-  if (family == kHandwriting || family == kLegibleHandwriting) font.setWordSpacing(4);
+  if (family == kHandwriting || family == kLegibleHandwriting) font.setWordSpacing(3);
+}
+
+void CondenseToFit(QFont& font, const QStringList& lines, qreal width) {
+  auto fits = [&](const QFont& tried) {
+    const QFontMetricsF metrics(tried);
+    for (const QString& line : lines) {
+      qsizetype end = line.size();
+      while (end > 0 && line[end - 1].isSpace()) --end;
+      if (metrics.horizontalAdvance(line.left(end)) > width) return false;
+    }
+    return true;
+  };
+  if (fits(font)) return;
+  for (int stretch = 99; stretch > kNarrowestStretch; --stretch) {
+    font.setStretch(stretch);
+    if (fits(font)) return;
+  }
+  font.setStretch(kNarrowestStretch);
 }
 
 }  // namespace transport

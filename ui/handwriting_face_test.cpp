@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QtTest>
+#include <string_view>
 
 class HandwritingFaceTest : public QObject {
   Q_OBJECT
@@ -11,12 +13,15 @@ class HandwritingFaceTest : public QObject {
  private slots:
   void initTestCase();
   void takesItsLineBoxFromTheInkExtents();
-  void mapsEverythingButTheDigitsAsBefore();
+  void mapsEverythingButTheSignsAsBefore();
   void carriesItsOwnName();
+  void signsCopyMapsTheSignsOnly();
+  void signsCopyIsDeclaredBold();
   void refusesWhatIsNoTrueTypeFace();
 
  private:
   QRawFont installed_, copy_;
+  QRawFont plain_, signs_;
 };
 
 void HandwritingFaceTest::initTestCase() {
@@ -28,7 +33,25 @@ void HandwritingFaceTest::initTestCase() {
   QVERIFY(!copy.isEmpty());
   copy_ = QRawFont(copy, 1000);
   QVERIFY(copy_.isValid());
+
+  QFont andika(QStringLiteral("Andika"));
+  andika.setPixelSize(1000);
+  plain_ = QRawFont::fromFont(andika);
+  QCOMPARE(plain_.familyName(), QStringLiteral("Andika"));
+  QCOMPARE(plain_.weight(), int(QFont::Normal));
+  const QByteArray signs = transport::MakeSignsFace(plain_, QStringLiteral("Signs"));
+  QVERIFY(!signs.isEmpty());
+  signs_ = QRawFont(signs, 1000);
+  QVERIFY(signs_.isValid());
 }
+
+namespace {
+
+bool IsSign(char16_t code) {
+  return std::u16string_view(transport::kHandwritingSigns).find(code) != std::u16string_view::npos;
+}
+
+}  // namespace
 
 void HandwritingFaceTest::takesItsLineBoxFromTheInkExtents() {
   // Steve declares a 2356 + 930 line box; its glyphs reach from 1178 down to -538.
@@ -38,17 +61,16 @@ void HandwritingFaceTest::takesItsLineBoxFromTheInkExtents() {
   QCOMPARE(copy_.leading(), 0);
 }
 
-void HandwritingFaceTest::mapsEverythingButTheDigitsAsBefore() {
+void HandwritingFaceTest::mapsEverythingButTheSignsAsBefore() {
   int compared = 0;
-  for (char16_t code = 0x20; code < 0x500; ++code) {
+  for (char16_t code = 0x20; code < 0x2200; ++code) {
     const QString text(QChar{code});
-    const bool digit = code >= u'0' && code <= u'9';
     if (!installed_.supportsCharacter(QChar{code})) {
       QVERIFY2(!copy_.supportsCharacter(QChar{code}), qPrintable(text));
       continue;
     }
-    QCOMPARE(copy_.supportsCharacter(QChar{code}), !digit);
-    if (digit) continue;
+    QCOMPARE(copy_.supportsCharacter(QChar{code}), !IsSign(code));
+    if (IsSign(code)) continue;
     QCOMPARE(copy_.glyphIndexesForString(text), installed_.glyphIndexesForString(text));
     ++compared;
   }
@@ -59,10 +81,35 @@ void HandwritingFaceTest::carriesItsOwnName() {
   QCOMPARE(copy_.familyName(), QStringLiteral("Steve Legible"));
 }
 
+void HandwritingFaceTest::signsCopyMapsTheSignsOnly() {
+  int signs = 0;
+  for (char16_t code = 0x20; code < 0x2200; ++code) {
+    const QString text(QChar{code});
+    QCOMPARE(signs_.supportsCharacter(QChar{code}), IsSign(code));
+    if (!IsSign(code)) continue;
+    QCOMPARE(signs_.glyphIndexesForString(text), plain_.glyphIndexesForString(text));
+    ++signs;
+  }
+  QCOMPARE(signs, 13);
+  QCOMPARE(signs_.familyName(), QStringLiteral("Signs"));
+}
+
+void HandwritingFaceTest::signsCopyIsDeclaredBold() {
+  // So that Qt, asked for bold, neither looks further nor thickens it.
+  QCOMPARE(signs_.weight(), int(QFont::Bold));
+  QCOMPARE(signs_.styleName(), QStringLiteral("Bold"));
+  // Its line box and outlines are the plain face's.
+  QCOMPARE(signs_.ascent(), plain_.ascent());
+  QCOMPARE(signs_.descent(), plain_.descent());
+  const quint32 two = plain_.glyphIndexesForString(QStringLiteral("2")).value(0);
+  QCOMPARE(signs_.pathForGlyph(two), plain_.pathForGlyph(two));
+}
+
 void HandwritingFaceTest::refusesWhatIsNoTrueTypeFace() {
   QVERIFY(transport::MakeLegibleFace(QRawFont(), QStringLiteral("Empty")).isEmpty());
   QVERIFY(transport::MakeLegibleFace(QRawFont(QByteArray("not a face"), 16), QStringLiteral("Bad"))
               .isEmpty());
+  QVERIFY(transport::MakeSignsFace(QRawFont(), QStringLiteral("Empty")).isEmpty());
 }
 
 QTEST_MAIN(HandwritingFaceTest)

@@ -3,6 +3,8 @@
 namespace transport {
 
 QStringList HelpLines() {
+  // The designed text, word for word: its misspellings («траснпортной»,
+  // «личество», «первозки», «нахходится», ...) and its spacing are its own.
   static const char* const lines[] = {
       "ОПИСАНИЕ РАБОТЫ ПРОГРАММЫ И ПРАВИЛА ПОЛЬЗОВАНИЯ",
       "",

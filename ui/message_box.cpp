@@ -1,11 +1,16 @@
 #include "ui/message_box.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSpacerItem>
 
 namespace transport {
 namespace {
@@ -35,10 +40,24 @@ QString ApplicationTitle(const QString& executablePath) {
   return stem.left(1) + stem.mid(1).toLower();
 }
 
+int TitleRoom(const QString& title) {
+  // Title bars drawn by the program itself (Qt's own decorations on a
+  // Wayland desktop without server-side ones) centre a bold title between
+  // the window's icon and its three buttons, and clip it there.
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  if (QFontInfo(bold).pixelSize() < 14) bold.setPixelSize(14);
+  return QFontMetrics(bold).horizontalAdvance(title) + 2 * kTitleBarButtonsWidth;
+}
+
 void ShowMessage(QWidget* parent, const QString& text) {
-  ScreenCentredMessageBox box(QMessageBox::NoIcon,
-                              ApplicationTitle(QCoreApplication::applicationFilePath()), text,
-                              QMessageBox::NoButton, parent);
+  const QString title = ApplicationTitle(QCoreApplication::applicationFilePath());
+  ScreenCentredMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+  // Qt sizes the box to its text; it is made wide enough for its whole title.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(TitleRoom(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);

@@ -65,6 +65,10 @@ void MessageBoxTest::boxLooksAsDesigned() {
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QCOMPARE(box.defaultButton(), ok);
     QCOMPARE(box.escapeButton(), ok);
+    QVERIFY2(box.width() >= transport::TitleRoom(box.windowTitle()),
+             qPrintable(QStringLiteral("%1 wide, %2 needed for the title")
+                            .arg(box.width())
+                            .arg(transport::TitleRoom(box.windowTitle()))));
     const QPoint screenCentre = box.screen()->availableGeometry().center();
     QVERIFY2((box.frameGeometry().center() - screenCentre).manhattanLength() <= 2,
              "the box is not centred on the screen");

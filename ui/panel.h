@@ -3,6 +3,7 @@
 // property "text".
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 
 class TPanel : public QLabel {
@@ -10,6 +11,18 @@ class TPanel : public QLabel {
 
  public:
   explicit TPanel(QWidget* parent = nullptr);
+
+  // Where on, a caption wider than the panel is drawn in a smaller size of
+  // the panel's font, just enough to show it whole, instead of clipped.
+  void SetCaptionShrinksToFit(bool on);
+  // The font the caption is drawn in: the panel's, or the smaller one.
+  QFont CaptionFont() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool captionShrinksToFit_ = false;
 };
 
 // A panel whose caption is news, such as a result: screen readers meet it as

@@ -1,27 +1,47 @@
 #!/usr/bin/env bash
 # Starts the program in a real X window, and checks what only a real window
-# shows: where its frame opens on this screen, its icon, the keys on its
-# buttons, and the message box. Run under xvfb-run, with the screen size to
-# try, and a window manager: with_window_manager.sh real_window_test.sh <program>
+# shows: where its frame opens on this screen (at the scale in
+# QT_SCALE_FACTOR, if any), its icons, the keys on its buttons, and the
+# message box. Run under xvfb-run, with the screen size to try, and a window
+# manager: with_window_manager.sh real_window_test.sh <program>
 set -euo pipefail
 program=$1
 title=$(basename "$program")
 title=${title%%.*}
+scale=${QT_SCALE_FACTOR:-1}
+# The room of Fusion's scroll bar, in device-independent pixels.
+bar=14
 
 fail() { echo "real window test: $*" >&2; exit 1; }
-# shellcheck source=testing/x_windows.sh
+# shellcheck source-path=SCRIPTDIR source=testing/x_windows.sh
 . "$(dirname "$0")/testing/x_windows.sh"
 
 "$program" &
 program_pid=$!
-trap 'kill "$program_pid" 2>/dev/null || true' EXIT
+trap 'end_process "$program_pid"' EXIT
 form=$(wait_for_window Form1) || fail "the window Form1 did not appear"
 
+# Device pixels from device-independent ones, and back, rounded as Qt does.
+device() { awk -v n="$1" -v s="$scale" 'BEGIN { printf "%d", n * s + 0.5 }'; }
+logical() { awk -v n="$1" -v s="$scale" 'BEGIN { printf "%d", n / s + 0.5 }'; }
+
 # The place: the frame at 773,35 where it fits, else moved the least distance
-# into the screen, and shrunk where the screen is smaller than the frame.
-read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+# into the screen, and shrunk where the screen is smaller than the frame;
+# where it is too low only, wider by the scroll bar (too narrow only: higher).
+frame_known() { xprop -id "$form" _NET_FRAME_EXTENTS | grep -q '='; }
+wait_until 10 frame_known || fail "the window manager gave the window no frame"
 read -r left right top bottom < <(xprop -id "$form" _NET_FRAME_EXTENTS | tr -d ',' | awk '{print $3, $4, $5, $6}')
-fit() {  # designed start, designed client length, frame borders, screen length
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+room_x=$(logical "$screen_width") room_y=$(logical "$screen_height")
+borders_x=$(($(logical "$left") + $(logical "$right")))
+borders_y=$(($(logical "$top") + $(logical "$bottom")))
+client_x=834 client_y=599
+if [ $((client_y + borders_y)) -gt "$room_y" ] && [ $((client_x + borders_x)) -le "$room_x" ]; then
+  client_x=$((client_x + bar))
+elif [ $((client_x + borders_x)) -gt "$room_x" ] && [ $((client_y + borders_y)) -le "$room_y" ]; then
+  client_y=$((client_y + bar))
+fi
+fit() {  # designed start, client length, frame borders, screen length (device-independent)
   local start=$1 length=$2 borders=$3 room=$4
   if [ $((length + borders)) -ge "$room" ]; then
     echo "0 $((room - borders))"
@@ -31,24 +51,46 @@ fit() {  # designed start, designed client length, frame borders, screen length
     echo "$start $length"
   fi
 }
-read -r frame_x width < <(fit 773 834 $((left + right)) "$screen_width")
-read -r frame_y height < <(fit 35 599 $((top + bottom)) "$screen_height")
-expected="frame at $frame_x,$frame_y, client area $width x $height"
-for _ in $(seq 30); do
-  x=$(xwininfo -id "$form" | awk '/Absolute upper-left X/ {print $4}')
-  y=$(xwininfo -id "$form" | awk '/Absolute upper-left Y/ {print $4}')
-  w=$(xwininfo -id "$form" | awk '/Width/ {print $2}')
-  h=$(xwininfo -id "$form" | awk '/Height/ {print $2}')
-  actual="frame at $((x - left)),$((y - top)), client area $w x $h"
-  [ "$actual" = "$expected" ] && break
-  sleep 0.1
-done
-[ "$actual" = "$expected" ] ||
-  fail "on ${screen_width}x$screen_height: $actual, expected $expected"
+read -r frame_x width < <(fit 773 "$client_x" "$borders_x" "$room_x")
+read -r frame_y height < <(fit 35 "$client_y" "$borders_y" "$room_y")
+expected="frame at $(device "$frame_x"),$(device "$frame_y"), client area $(device "$width") x $(device "$height")"
+geometry() {
+  xwininfo -id "$form" | awk -v l="$left" -v t="$top" '
+    /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /Width/ { w = $2 } /Height/ { h = $2 }
+    END { print x - l, y - t, w, h }'
+}
+# At scale 1 exactly as worked out; at a fractional scale, where Qt rounds the
+# place, the size and the margins to whole device pixels, within 2 device
+# pixels of it and inside the screen to the pixel.
+placed() {
+  local x y w h
+  read -r x y w h < <(geometry)
+  actual="frame at $x,$y, client area $w x $h"
+  if [ "$scale" = 1 ]; then
+    [ "$actual" = "$expected" ]
+  else
+    local near
+    near=$(awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" -v ex="$(device "$frame_x")" \
+      -v ey="$(device "$frame_y")" -v ew="$(device "$width")" -v eh="$(device "$height")" \
+      'function off(a, b) { return a > b ? a - b : b - a }
+       BEGIN { print (off(x, ex) <= 2 && off(y, ey) <= 2 && off(w, ew) <= 2 && off(h, eh) <= 2) }')
+    [ "$near" = 1 ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] &&
+      [ $((x + left + w + right)) -le "$screen_width" ] &&
+      [ $((y + top + h + bottom)) -le "$screen_height" ]
+  fi
+}
+wait_until 5 placed ||
+  fail "on ${screen_width}x$screen_height at scale $scale: $actual, expected $expected"
 
-# The program's own icon, at the sizes window managers ask for.
-icons=$(xprop -id "$form" _NET_WM_ICON | grep -c 'Icon (' || true)
-[ "$icons" -ge 1 ] || fail "the window has no icon of its own"
+# The program's own icons, at the sizes window managers ask for: the small
+# renditions among them (in device pixels).
+icons=$(xprop -id "$form" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' || true)
+for size in 16 24 32 48; do
+  pixels=$(device "$size")
+  grep -q "Icon ($pixels x $pixels)" <<<"$icons" ||
+    fail "the window has no $pixels-pixel icon: $(echo "$icons" | tr '\n' ' ')"
+done
 
 # The keyboard alone: Return and the keypad's Enter on the focused button.
 # Tab eight times from the first box reaches «Рассчитать!», once more «О программе».
@@ -62,22 +104,24 @@ for key in Return KP_Enter; do
   wait_until_gone "$title" || fail "the box stayed open"
   xdotool windowfocus --sync "$form"
 done
+looks() { xwd -id "$form" -silent | md5sum; }
+looks_other_than() { [ "$(looks)" != "$1" ]; }
+looks_as() { [ "$(looks)" = "$1" ]; }
+# The focus mark moves to «О программе»: the page to come back to.
+before=$(looks)
 xdotool key Tab
-main_page=$(xwd -id "$form" -silent | md5sum)
+wait_until 5 looks_other_than "$before" || fail "Tab did not move the focus mark to «О программе»"
+main_page=$(looks)
 xdotool key Return
-sleep 0.3
-help_page=$(xwd -id "$form" -silent | md5sum)
-[ "$help_page" != "$main_page" ] || fail "Return on «О программе» did not open the help page"
+wait_until 5 looks_other_than "$main_page" || fail "Return on «О программе» did not open the help page"
 xdotool key KP_Enter
-sleep 0.3
-[ "$(xwd -id "$form" -silent | md5sum)" = "$main_page" ] ||
+wait_until 5 looks_as "$main_page" ||
   fail "the keypad's Enter on «Назад» did not bring the main page back as it was"
-
 
 # «Рассчитать!» with the mouse, nothing typed yet: the input-error box, found
 # by the application's title, closed with Enter.
 if [ "$width" -ge 500 ] && [ "$height" -ge 360 ]; then
-  xdotool mousemove --window "$form" 400 330 click 1
+  xdotool mousemove --window "$form" "$(device 400)" "$(device 330)" click 1
   box=$(wait_for_window "$title") || fail "no message box after the click"
   xdotool windowfocus --sync "$box"
   xdotool key Return
@@ -86,4 +130,4 @@ fi
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
 xdotool search --onlyvisible --name '^Form1$' >/dev/null || fail "the window is gone"
-echo "real window test on ${screen_width}x$screen_height: passed ($actual)"
+echo "real window test on ${screen_width}x$screen_height at scale $scale: passed ($actual)"

@@ -7,7 +7,7 @@ set -euo pipefail
 program=$1
 
 fail() { echo "wayland test: $*" >&2; exit 1; }
-# shellcheck source=testing/x_windows.sh
+# shellcheck source-path=SCRIPTDIR source=testing/x_windows.sh
 . "$(dirname "$0")/testing/x_windows.sh"
 
 runtime=$(mktemp -d)
@@ -15,7 +15,8 @@ chmod 700 "$runtime"
 compositor=
 client=
 cleanup() {
-  kill $client $compositor 2>/dev/null || true
+  end_process "$client"
+  end_process "$compositor"
   rm -rf "$runtime"
 }
 trap cleanup EXIT
@@ -24,8 +25,8 @@ socket=transport2x2-test
 weston --backend=headless-backend.so --shell=kiosk-shell.so --socket="$socket" \
   --idle-time=0 --log="$runtime/weston.log" &
 compositor=$!
-for _ in $(seq 50); do [ -S "$runtime/$socket" ] && break; sleep 0.1; done
-[ -S "$runtime/$socket" ] || fail "weston did not start: $(cat "$runtime/weston.log")"
+listening() { [ -S "$runtime/$socket" ]; }
+wait_until 5 listening || fail "weston did not start: $(cat "$runtime/weston.log")"
 unset QT_QPA_PLATFORM
 
 # Starts the program in the background with the given environment changes;
@@ -38,21 +39,21 @@ start() {
 }
 
 stop() {
-  kill "$client" 2>/dev/null || true
-  wait "$client" 2>/dev/null || true
+  end_process "$client"
   client=
 }
 
-# Wayland only: a native window titled Form1 that stays.
+# Wayland only: a native window titled Form1, drawn, that stays. libwayland
+# writes an object as interface@id, or interface#id from 1.23 on.
 start -u DISPLAY
-for _ in $(seq 100); do
-  grep -q 'xdg_toplevel@[0-9]*\.set_title("Form1")' "$log" && break
-  kill -0 "$client" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q 'xdg_toplevel@[0-9]*\.set_title("Form1")' "$log" ||
-  fail "no Wayland window Form1: $(grep -v '^\[' "$log" | head -n 20)"
-sleep 0.5
+titled='xdg_toplevel[@#][0-9]*\.set_title("Form1")'
+drawn='wl_surface[@#][0-9]*\.attach(wl_buffer[@#]'
+shown_or_ended() {
+  { grep -q "$titled" "$log" && grep -q "$drawn" "$log"; } || ! kill -0 "$client" 2>/dev/null
+}
+wait_until 10 shown_or_ended || true
+grep -q "$titled" "$log" || fail "no Wayland window Form1: $(grep -v '^\[' "$log" | head -n 20)"
+grep -q "$drawn" "$log" || fail "the Wayland window Form1 was never drawn"
 kill -0 "$client" 2>/dev/null || fail "the program ended on Wayland: $(grep -v '^\[' "$log")"
 stop
 
@@ -60,7 +61,7 @@ stop
 # about platform plugins.
 start
 wait_for_window Form1 >/dev/null || fail "no X window Form1 with both displays"
-! grep -q 'xdg_toplevel' "$log" || fail "the program opened a Wayland window as well"
+! grep -q 'xdg_toplevel[@#]' "$log" || fail "the program opened a Wayland window as well"
 ! grep -qi 'plugin' "$log" || fail "warnings with both displays: $(grep -i plugin "$log")"
 stop
 

@@ -1,23 +1,49 @@
-# Waits on X windows by their exact name, for the tests that drive the real
-# program; sourced, not run.
+# shellcheck shell=bash
+# Waits for the tests that drive the real program: each for a condition,
+# with a deadline, never for a fixed time; sourced, not run.
+
+# Runs the command until it succeeds, every 0.1 s, for at most the given
+# seconds; fails where it never did: wait_until <seconds> <command> [arguments...]
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# Ends a child process: asks it first, and kills it where it is still there
+# after 5 s: end_process <pid>
+end_process() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  if ! wait_until 5 _ended "$pid"; then
+    echo "ending $pid, which outlived its 5 s" >&2
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+
+# Gone, or a zombie that only waits to be reaped.
+_ended() {
+  local state=Z
+  [ -r "/proc/$1/stat" ] && read -r _ _ state _ <"/proc/$1/stat" 2>/dev/null
+  [ "$state" = Z ]
+}
+_visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+_window_shown() { [ -n "$(_visible_window "$1")" ]; }
+_window_gone() { [ -z "$(_visible_window "$1")" ]; }
 
 # Prints the id of the visible window with exactly this name, once it exists
 # (within 10 s): wait_for_window <name>
 wait_for_window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
+  wait_until 10 _window_shown "$1" || return 1
+  _visible_window "$1"
 }
 
 # Returns once no visible window has this name (within 5 s): wait_until_gone <name>
 wait_until_gone() {
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
+  wait_until 5 _window_gone "$1"
 }

@@ -1,0 +1,287 @@
+// The calculate command: what the boxes hold, the message or the plan it shows.
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QtTest>
+
+#include "ui/edit.h"
+#include "ui/panel.h"
+#include "ui/testing/form_driver.h"
+
+using namespace transport::testing;
+
+class CalculateCommandTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { FormDriver::Prepare(); }
+  void init() { form_.Open(); }
+  void cleanup() { QCOMPARE(form_.Close(), QStringList{}); }
+
+  void faultyInputShowsOneMessage_data();
+  void faultyInputShowsOneMessage();
+  void showsTheCheapestPlan();
+  void failedCalculationKeepsEarlierResults();
+  void separatorFollowsTheLocale_data();
+  void separatorFollowsTheLocale();
+  void totalFitsItsPanel_data();
+  void totalFitsItsPanel();
+  void pastesKeepTheFirstLine_data();
+  void pastesKeepTheFirstLine();
+  void pastedNumberWithItsLineBreakCalculates();
+
+ private:
+  FormDriver form_;
+};
+
+void CalculateCommandTest::faultyInputShowsOneMessage_data() {
+  QTest::addColumn<QStringList>("texts");  // empty: the texts the window starts with
+  QTest::addColumn<QString>("message");
+  QTest::newRow("right after start") << QStringList{} << kInputError;
+  QTest::newRow("empty box") << QStringList{"5", "5", "4", "6", "", "6", "5", "3"} << kInputError;
+  QTest::newRow("unbalanced") << QStringList{"3", "4", "5", "3", "4", "6", "5", "3"} << kBalance;
+  QTest::newRow("zero stock") << QStringList{"0", "5", "2", "3", "4", "6", "5", "3"} << kPositivity;
+  QTest::newRow("negative cost") << QStringList{"5", "5", "4", "6", "4", "-0,5", "5", "3"}
+                                 << kCostSign;
+}
+
+void CalculateCommandTest::faultyInputShowsOneMessage() {
+  QFETCH(QStringList, texts);
+  QFETCH(QString, message);
+  if (!texts.isEmpty()) form_.TypeTask(texts);
+  const QStringList before = form_.Snapshot();
+  QCOMPARE(form_.ClickAndCloseMessages("Button1"), QStringList{message});
+  QCOMPARE(form_.Snapshot(), before);
+}
+
+void CalculateCommandTest::showsTheCheapestPlan() {
+  form_.TypeTask(kTaskOf37);
+  QVERIFY(form_.ClickAndCloseMessages("Button1").isEmpty());
+  QVERIFY(form_.shown("Panel9"));
+  QCOMPARE(form_.textOf("Panel9"), QStringLiteral("F min=37"));
+  const QStringList cells{form_.textOf("Edit9"), form_.textOf("Edit10"), form_.textOf("Edit11"),
+                          form_.textOf("Edit12")};
+  QCOMPARE(cells, (QStringList{"4", "1", "5", "0"}));
+  for (const char* cell : {"Edit9", "Edit10", "Edit11", "Edit12"})
+    QVERIFY2(form_.shown(cell), cell);
+}
+
+void CalculateCommandTest::failedCalculationKeepsEarlierResults() {
+  form_.TypeTask(kTaskOf37);
+  QVERIFY(form_.ClickAndCloseMessages("Button1").isEmpty());
+  const QStringList solved = form_.Snapshot();
+  form_.control<QLineEdit>("Edit8")->setText(QStringLiteral("7"));
+  QCOMPARE(form_.ClickAndCloseMessages("Button1"), QStringList{kBalance});
+  form_.control<QLineEdit>("Edit8")->setText(QStringLiteral("6"));
+  QCOMPARE(form_.Snapshot(), solved);
+}
+
+void CalculateCommandTest::separatorFollowsTheLocale_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::addColumn<QString>("cost");
+  QTest::addColumn<QString>("result");  // the total, or the message
+  QTest::newRow("comma, typed with comma") << QLocale(QLocale::Russian) << "1,25"
+                                           << "F min=2,5";
+  QTest::newRow("comma, typed with point") << QLocale(QLocale::Russian) << "1.25" << kInputError;
+  QTest::newRow("point, typed with point") << QLocale(QLocale::English) << "1.25"
+                                           << "F min=2.5";
+  QTest::newRow("point, typed with comma") << QLocale(QLocale::English) << "1,25" << kInputError;
+}
+
+void CalculateCommandTest::separatorFollowsTheLocale() {
+  QFETCH(QLocale, locale);
+  QFETCH(QString, cost);
+  QFETCH(QString, result);
+  QLocale::setDefault(locale);  // read at every click, not when the window was made
+  form_.TypeTask({"1", "1", "1", "1", cost, cost, cost, cost});
+  const QStringList messages = form_.ClickAndCloseMessages("Button1");
+  QCOMPARE(messages.isEmpty() ? form_.textOf("Panel9") : messages.join(QLatin1Char('|')), result);
+}
+
+void CalculateCommandTest::totalFitsItsPanel_data() {
+  QTest::addColumn<QStringList>("task");
+  QTest::addColumn<QString>("total");
+  QTest::addColumn<bool>("shrunk");
+  QTest::newRow("a short total, at the designed size") << kTaskOf37 << "F min=37" << false;
+  const QString most = QStringLiteral("2147483647");
+  QTest::newRow("fifteen digits and an exponent, smaller")
+      << QStringList{most, most, most, most, "1000000,1", "1000000,1", "1000000,1", "1000000,1"}
+      << "F min=4,29496772349673E15" << true;
+  QTest::newRow("the total cut off at both ends once")
+      << QStringList{most, "1", most, "1", "1000000,1", "1000000,1", "1000000,1", "0"}
+      << "F min=2,14748386174836E15" << true;
+  QTest::newRow("fifteen digits, no exponent")
+      << QStringList{most, most, most, most, "100000,1", "100000,1", "100000,1", "100000,1"}
+      << "F min=429497158896729" << false;
+}
+
+void CalculateCommandTest::totalFitsItsPanel() {
+  QFETCH(QStringList, task);
+  QFETCH(QString, total);
+  QFETCH(bool, shrunk);
+  form_.TypeTask(task);
+  QCOMPARE(form_.ClickAndCloseMessages("Button1"), QStringList{});
+  QCOMPARE(form_.textOf("Panel9"), total);
+  auto* panel = form_.control<TPanel>("Panel9");
+  const QFont drawn = panel->CaptionFont();
+  const int designed = 19;
+  QCOMPARE(QFontInfo(panel->font()).pixelSize(), designed);
+  QCOMPARE(drawn.family(), panel->font().family());
+  QCOMPARE(QFontInfo(drawn).pixelSize() < designed, shrunk);
+  const int room = panel->contentsRect().width();
+  QVERIFY(QFontMetrics(drawn).horizontalAdvance(total) <= room);
+  if (shrunk) {  // just enough: one pixel larger would not fit
+    QFont larger = drawn;
+    larger.setPixelSize(QFontInfo(drawn).pixelSize() + 1);
+    QVERIFY(QFontMetrics(larger).boundingRect(total).width() > room ||
+            QFontMetrics(larger).horizontalAdvance(total) > room);
+  }
+  // Seen whole: the caption's ink keeps off the bevel on both sides.
+  const QImage image = panel->grab().toImage();
+  const QColor fill = image.pixelColor(4, 4);
+  int left = image.width(), right = -1;
+  for (int y = 2; y < image.height() - 2; ++y) {
+    for (int x = 1; x < image.width() - 1; ++x) {
+      if (image.pixelColor(x, y) == fill) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  QVERIFY2(left > 1 && right < image.width() - 2,
+           qPrintable(
+               QStringLiteral("ink from %1 to %2 of %3").arg(left).arg(right).arg(image.width())));
+}
+
+namespace {
+
+enum class Paste { CtrlV, ShiftInsert, CtrlShiftInsert, MiddleClick, ContextMenu, Drop };
+
+// Pastes (or drops) what the clipboard or selection holds into box, as the user does.
+void PasteInto(TEdit* box, Paste way) {
+  const QPoint end(box->width() - 4, box->height() / 2);  // after the text
+  switch (way) {
+    case Paste::CtrlV:
+      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+      break;
+    case Paste::ShiftInsert:
+      QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+      break;
+    case Paste::CtrlShiftInsert:
+      QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+      break;
+    case Paste::MiddleClick:
+      QTest::mouseClick(box, Qt::MiddleButton, {}, end);
+      break;
+    case Paste::ContextMenu: {
+      QContextMenuEvent menuAsked(QContextMenuEvent::Keyboard, end, box->mapToGlobal(end));
+      QApplication::sendEvent(box, &menuAsked);
+      QMenu* menu = nullptr;
+      QVERIFY(QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+      }));
+      QAction* paste = nullptr;
+      for (QAction* item : menu->actions()) {
+        if (item->text().startsWith(QLatin1String("&Paste"))) paste = item;
+      }
+      QVERIFY(paste);
+      paste->trigger();
+      menu->close();
+      break;
+    }
+    case Paste::Drop: {
+      // Qt delivers a drop only in a drag; the box is handed it as Qt would.
+      struct DropTarget : TEdit {
+        using TEdit::dropEvent;
+      };
+      QMimeData dragged;
+      dragged.setText(QGuiApplication::clipboard()->text());
+      QDropEvent drop(QPointF(end), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+      void (TEdit::*handler)(QDropEvent*) = &DropTarget::dropEvent;
+      (box->*handler)(&drop);
+      QVERIFY(drop.isAccepted());
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void CalculateCommandTest::pastesKeepTheFirstLine_data() {
+  QTest::addColumn<Paste>("way");
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("before");  // the box's text, its cursor at the end
+  QTest::addColumn<QString>("after");
+  QTest::newRow("Ctrl+V, a number and its line break") << Paste::CtrlV << "20\n"
+                                                       << ""
+                                                       << "20";
+  QTest::newRow("Ctrl+V, two lines with CR LF") << Paste::CtrlV << "20\r\n30"
+                                                << ""
+                                                << "20";
+  QTest::newRow("Ctrl+V, old Mac line end") << Paste::CtrlV << "20\r30"
+                                            << ""
+                                            << "20";
+  QTest::newRow("Ctrl+V, Unicode line separator") << Paste::CtrlV << "20\u2028"
+                                                  << ""
+                                                  << "20";
+  QTest::newRow("Ctrl+V, one line whole") << Paste::CtrlV << "20 30"
+                                          << ""
+                                          << "20 30";
+  QTest::newRow("Ctrl+V, after what is typed") << Paste::CtrlV << "5\n"
+                                               << "1,"
+                                               << "1,5";
+  QTest::newRow("Ctrl+V, an empty first line adds nothing") << Paste::CtrlV << "\n20"
+                                                            << "7"
+                                                            << "7";
+  QTest::newRow("Shift+Insert") << Paste::ShiftInsert << "20\n30"
+                                << ""
+                                << "20";
+  QTest::newRow("context menu") << Paste::ContextMenu << "20\n30"
+                                << ""
+                                << "20";
+  QTest::newRow("drop") << Paste::Drop << "20\n30"
+                        << ""
+                        << "20";
+  QTest::newRow("X11 selection, middle click") << Paste::MiddleClick << "20\n30"
+                                               << ""
+                                               << "20";
+  QTest::newRow("X11 selection, Ctrl+Shift+Insert") << Paste::CtrlShiftInsert << "20\n30"
+                                                    << ""
+                                                    << "20";
+}
+
+void CalculateCommandTest::pastesKeepTheFirstLine() {
+  QFETCH(Paste, way);
+  QFETCH(QString, pasted);
+  QFETCH(QString, before);
+  QFETCH(QString, after);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const bool fromSelection = way == Paste::MiddleClick || way == Paste::CtrlShiftInsert;
+  if (fromSelection && !clipboard->supportsSelection()) {
+    QSKIP("no X11 selection on this platform: the run on an X server covers it");
+  }
+  auto* box = form_.control<TEdit>("Edit5");
+  box->setText(before);
+  box->setFocus();
+  clipboard->setText(pasted, fromSelection ? QClipboard::Selection : QClipboard::Clipboard);
+  PasteInto(box, way);
+  QCOMPARE(box->text(), after);
+}
+
+void CalculateCommandTest::pastedNumberWithItsLineBreakCalculates() {
+  form_.TypeTask(kTaskOf37);
+  auto* demand2 = form_.control<TEdit>("Edit8");
+  demand2->selectAll();
+  demand2->setFocus();
+  QGuiApplication::clipboard()->setText(QStringLiteral("6\r\n"));
+  QTest::keyClick(demand2, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(form_.ClickAndCloseMessages("Button1"), QStringList{});
+  QCOMPARE(form_.textOf("Panel9"), QStringLiteral("F min=37"));
+}
+
+QTEST_MAIN(CalculateCommandTest)
+#include "calculate_command_test.moc"

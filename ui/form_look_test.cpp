@@ -1,0 +1,370 @@
+// The form as it looks: its controls in their places, fonts and colours, under any theme.
+#include <QApplication>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRawFont>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
+#include <QtTest>
+
+#include "ui/testing/form_driver.h"
+
+using namespace transport::testing;
+
+class FormLookTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { FormDriver::Prepare(); }
+  void init() { form_.Open(); }
+  void cleanup() { QCOMPARE(form_.Close(), QStringList{}); }
+
+  void startsAsDesigned();
+  void controlsStackAsDesigned();
+  void fontsResolveToInstalledFaces_data();
+  void fontsResolveToInstalledFaces();
+  void coloursAsDesigned_data();
+  void coloursAsDesigned();
+  void scrollsInsteadOfMovingControls();
+  void lookIgnoresTheDesktopTheme_data();
+  void lookIgnoresTheDesktopTheme();
+  void bakeryCaptionsSitCentred_data();
+  void bakeryCaptionsSitCentred();
+  void handwritingTakesItsSignsFromOneFace_data();
+  void handwritingTakesItsSignsFromOneFace();
+  void handwritingSignsHaveRegularStrokes_data();
+  void handwritingSignsHaveRegularStrokes();
+  void showsItsOwnIcon();
+
+ private:
+  FormDriver form_;
+};
+
+void FormLookTest::startsAsDesigned() {
+  QCOMPARE(form_.form().windowTitle(), QStringLiteral("Form1"));
+  QCOMPARE(form_.form().pos(), QPoint(773, 35));
+  QCOMPARE(form_.form().size(), QSize(834, 599));
+  for (const char* hidden : {"Edit9", "Edit10", "Edit11", "Edit12", "Panel9", "Memo1"}) {
+    QVERIFY2(!form_.shown(hidden), hidden);
+  }
+  for (const char* visible : {"Panel1", "Panel2", "Panel7", "Edit1", "Edit6", "Button1"}) {
+    QVERIFY2(form_.shown(visible), visible);
+  }
+  QCOMPARE(form_.textOf("Button2"), QStringLiteral("О программе"));
+  QCOMPARE(form_.textOf("Panel1"), QStringLiteral("Хлебозавод№ 2"));
+  QCOMPARE(form_.textOf("Panel3"), QStringLiteral("Хлебозавод №1"));
+  auto* edit1 = form_.control<QLineEdit>("Edit1");
+  QCOMPARE(QApplication::focusWidget(), edit1);
+  QCOMPARE(edit1->selectedText(), QStringLiteral("Edit1"));
+}
+
+void FormLookTest::controlsStackAsDesigned() {
+  const QList<QWidget*> all = form_.form().findChildren<QWidget*>(
+      QRegularExpression(QStringLiteral("^(Panel|Edit|Button|Memo)\\d+$")));
+  QCOMPARE(all.size(), 26);
+  QWidget* client = form_.control("Edit1")->parentWidget();
+  for (QWidget* w : all) {
+    QWidget* expectedParent =
+        w->objectName() == QLatin1String("Panel7") ? form_.control("Panel6") : client;
+    QVERIFY2(w->parentWidget() == expectedParent, qPrintable(w->objectName()));
+  }
+  QCOMPARE(form_.control("Panel7")->geometry(),
+           QRect(QPoint(0, 0), form_.control("Panel6")->size()));
+  // The help memo lies on top and covers every control but these five.
+  QCOMPARE(client->children().last(), form_.control("Memo1"));
+  const QRect band = form_.control("Memo1")->geometry();
+  const QStringList outside{QStringLiteral("Panel1"), QStringLiteral("Edit6"),
+                            QStringLiteral("Panel9"), QStringLiteral("Panel2"),
+                            QStringLiteral("Button2")};
+  for (QWidget* w : all) {
+    if (w->parentWidget() != client || w->objectName() == QLatin1String("Memo1")) continue;
+    QCOMPARE(band.contains(w->geometry()), !outside.contains(w->objectName()));
+  }
+}
+
+void FormLookTest::fontsResolveToInstalledFaces_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("family");
+  QTest::addColumn<int>("pixelSize");
+  QTest::newRow("window font") << "Edit1"
+                               << "Liberation Sans" << 11;
+  QTest::newRow("Segoe Print") << "Panel3"
+                               << "Steve Legible" << 19;
+  QTest::newRow("Segoe Script") << "Panel2"
+                                << "Z003" << 24;
+  QTest::newRow("Georgia, larger") << "Panel5"
+                                   << "PT Serif" << 21;
+  QTest::newRow("Georgia, smaller") << "Panel4"
+                                    << "PT Serif" << 19;
+  QTest::newRow("Comic Sans MS") << "Button1"
+                                 << "Andika" << 19;
+  QTest::newRow("Times New Roman") << "Button2"
+                                   << "Liberation Serif" << 16;
+  QTest::newRow("help text") << "Memo1"
+                             << "Steve Legible" << 16;
+}
+
+void FormLookTest::fontsResolveToInstalledFaces() {
+  QFETCH(QString, name);
+  QFETCH(QString, family);
+  QFETCH(int, pixelSize);
+  const QFontInfo info(form_.control(qPrintable(name))->font());
+  QCOMPARE(info.family().section(QStringLiteral(" ["), 0, 0), family);  // without the foundry
+  QCOMPARE(info.pixelSize(), pixelSize);
+}
+
+void FormLookTest::coloursAsDesigned_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("isText");  // else the fill, sampled inside the bevel
+  QTest::addColumn<QColor>("colour");
+  QTest::newRow("workspace") << "" << false << QColor(0xAB, 0xAB, 0xAB);
+  QTest::newRow("bakery") << "Panel3" << false << QColor(0xFF, 0xFF, 0xE1);
+  QTest::newRow("title") << "Panel2" << false << QColor(0xA6, 0xCA, 0xF0);
+  QTest::newRow("warehouse") << "Panel5" << false << QColor(0xC0, 0xDC, 0xC0);
+  QTest::newRow("cost caption") << "Panel7" << false << QColor(0xF0, 0xF0, 0xF0);
+  QTest::newRow("title text") << "Panel2" << true << QColor(0x00, 0x00, 0xFF);
+  QTest::newRow("warehouse text") << "Panel4" << true << QColor(0x00, 0x00, 0x80);
+  QTest::newRow("calculate text") << "Button1" << true << QColor(0xFF, 0x00, 0x00);
+}
+
+void FormLookTest::coloursAsDesigned() {
+  QFETCH(QString, name);
+  QFETCH(bool, isText);
+  QFETCH(QColor, colour);
+  QWidget* client = form_.control("Edit1")->parentWidget();
+  const QImage image = client->grab().toImage();
+  const qreal scale = image.devicePixelRatio();
+  if (name.isEmpty()) {
+    QCOMPARE(image.pixelColor(3, 3), colour);
+    return;
+  }
+  QWidget* w = form_.control(qPrintable(name));
+  const QRect area(w->mapTo(client, QPoint(0, 0)) * scale, w->size() * scale);
+  if (!isText) {
+    QCOMPARE(image.pixelColor(area.topLeft() + QPoint(4, 4)), colour);
+    return;
+  }
+  int matching = 0;  // solid pixels of the text
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      matching += image.pixelColor(x, y) == colour;
+    }
+  }
+  QVERIFY2(matching >= 10, qPrintable(QStringLiteral("%1 text pixels").arg(matching)));
+}
+
+void FormLookTest::scrollsInsteadOfMovingControls() {
+  auto* scrollArea = form_.form().findChild<QScrollArea*>();
+  QVERIFY(scrollArea);
+  QVERIFY(!scrollArea->horizontalScrollBar()->isVisible());
+  QVERIFY(!scrollArea->verticalScrollBar()->isVisible());
+  const QRect before = form_.control("Button2")->geometry();
+  form_.form().resize(400, 300);
+  QVERIFY(QTest::qWaitFor([&] { return scrollArea->horizontalScrollBar()->isVisible(); }));
+  QVERIFY(scrollArea->verticalScrollBar()->isVisible());
+  QCOMPARE(form_.control("Button2")->geometry(), before);
+}
+
+namespace {
+
+enum class Theme { DarkPalette, HighContrastPalette, EveryRoleMagenta, WindowsStyle };
+
+// Sets an application-wide theme, as a desktop would, for its lifetime.
+class ThemeScope {
+ public:
+  explicit ThemeScope(Theme theme)
+      : palette_(QApplication::palette()), style_(QApplication::style()->name()) {
+    if (theme == Theme::WindowsStyle) {
+      QApplication::setStyle(QStringLiteral("Windows"));
+      return;
+    }
+    QPalette palette;
+    const bool dark = theme == Theme::DarkPalette, magenta = theme == Theme::EveryRoleMagenta;
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+      const auto role = static_cast<QPalette::ColorRole>(r);
+      const bool isText = role == QPalette::WindowText || role == QPalette::Text ||
+                          role == QPalette::ButtonText || role == QPalette::HighlightedText ||
+                          role == QPalette::ToolTipText || role == QPalette::BrightText;
+      QColor colour = isText ? (dark ? QColor(0xEE, 0xEE, 0xEE) : QColor(Qt::yellow))
+                             : (dark ? QColor(0x35, 0x35, 0x35) : QColor(Qt::black));
+      if (role == QPalette::Highlight) colour = dark ? QColor(0x2A, 0x82, 0xDA) : QColor(Qt::cyan);
+      palette.setColor(role, magenta ? QColor(Qt::magenta) : colour);
+    }
+    QApplication::setPalette(palette);
+  }
+  ~ThemeScope() {
+    QApplication::setPalette(palette_);
+    QApplication::setStyle(style_);
+  }
+
+ private:
+  const QPalette palette_;
+  const QString style_;
+};
+
+}  // namespace
+
+void FormLookTest::lookIgnoresTheDesktopTheme_data() {
+  QTest::addColumn<Theme>("theme");
+  QTest::newRow("dark palette") << Theme::DarkPalette;
+  QTest::newRow("high-contrast palette") << Theme::HighContrastPalette;
+  QTest::newRow("every colour magenta") << Theme::EveryRoleMagenta;
+  QTest::newRow("another widget style") << Theme::WindowsStyle;
+}
+
+void FormLookTest::lookIgnoresTheDesktopTheme() {
+  QFETCH(Theme, theme);
+  const QList<QImage> designed = FormDriver::GrabBothPages(form_.form());
+  const ThemeScope scope(theme);
+  TForm1 madeUnderTheTheme;
+  madeUnderTheTheme.show();
+  QVERIFY(QTest::qWaitForWindowActive(&madeUnderTheTheme));
+  const QList<QImage> fresh = FormDriver::GrabBothPages(madeUnderTheTheme);
+  madeUnderTheTheme.close();
+  form_.form().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form_.form()));
+  const QList<QImage> switched = FormDriver::GrabBothPages(form_.form());
+  for (qsizetype page = 0; page < designed.size(); ++page) {
+    QVERIFY2(fresh[page] == designed[page],
+             page ? "help page, new window" : "main page, new window");
+    QVERIFY2(switched[page] == designed[page],
+             page ? "help page, open window" : "main page, open window");
+  }
+}
+
+void FormLookTest::bakeryCaptionsSitCentred_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("bakery 1") << "Panel3";
+  QTest::newRow("bakery 2") << "Panel1";
+}
+
+void FormLookTest::bakeryCaptionsSitCentred() {
+  QFETCH(QString, name);
+  QWidget* panel = form_.control(qPrintable(name));
+  const QImage image = panel->grab().toImage();
+  const qreal scale = image.devicePixelRatio();
+  const QColor fill = image.pixelColor(image.width() / 2, 3);
+  QRect ink;  // of the caption, inside the bevel
+  for (int y = 2; y < image.height() - 2; ++y) {
+    for (int x = 2; x < image.width() - 2; ++x) {
+      if (image.pixelColor(x, y) != fill) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  QVERIFY(!ink.isEmpty());
+  const QPointF offset = (QRectF(ink).center() - QRectF(image.rect()).center()) / scale;
+  QVERIFY2(
+      std::abs(offset.x()) <= 3 && std::abs(offset.y()) <= 3,
+      qPrintable(QStringLiteral("caption off centre by %1, %2").arg(offset.x()).arg(offset.y())));
+}
+
+void FormLookTest::handwritingTakesItsSignsFromOneFace_data() {
+  QTest::addColumn<QString>("name");  // a control in the handwriting face
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("family");
+  for (const char* name : {"Panel3", "Memo1"}) {
+    const QString control = QString::fromLatin1(name);
+    QTest::addRow("%s, letters", name) << control << "Хлебозавод ПРОГРЕСС"
+                                       << "Steve Legible";
+    QTest::addRow("%s, number sign", name) << control << "№"
+                                           << "Steve Legible Signs";
+    QTest::addRow("%s, digits", name) << control << "2026"
+                                      << "Steve Legible Signs";
+    // Steve's «А» reads as «Д», its «ч» as «г».
+    QTest::addRow("%s, capital A", name) << control << "А"
+                                         << "Steve Legible Signs";
+    QTest::addRow("%s, small che", name) << control << "ч"
+                                         << "Steve Legible Signs";
+  }
+}
+
+void FormLookTest::handwritingTakesItsSignsFromOneFace() {
+  QFETCH(QString, name);
+  QFETCH(QString, text);
+  QFETCH(QString, family);
+  QTextLayout layout(text, form_.control(qPrintable(name))->font());
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList faces;
+  for (const QGlyphRun& run : layout.glyphRuns()) faces << run.rawFont().familyName().toLower();
+  QCOMPARE(faces, QStringList{family.toLower()});
+}
+
+namespace {
+
+// How many pixels of text drawn in font come out dark.
+int Ink(const QFont& font, const QString& text) {
+  QImage image(200, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(10, 40, text);
+  painter.end();
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+  }
+  return dark;
+}
+
+}  // namespace
+
+void FormLookTest::handwritingSignsHaveRegularStrokes_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("bakery caption") << "Panel3";
+  QTest::newRow("help text") << "Memo1";
+}
+
+void FormLookTest::handwritingSignsHaveRegularStrokes() {
+  // Asked for in bold, as the handwriting is, the signs keep the regular
+  // weight of the face they come from: nearer its regular than its bold.
+  QFETCH(QString, name);
+  const QFont handwriting = form_.control(qPrintable(name))->font();
+  QFont regular(QStringLiteral("Andika"));
+  regular.setPixelSize(QFontInfo(handwriting).pixelSize());
+  regular.setItalic(handwriting.italic());
+  regular.setStretch(handwriting.stretch());
+  QFont bold = regular;
+  bold.setBold(true);
+  const QString signs = QStringLiteral("2026 №1");
+  const int drawn = Ink(handwriting, signs);
+  const int inRegular = Ink(regular, signs), inBold = Ink(bold, signs);
+  QVERIFY2(std::abs(drawn - inRegular) < std::abs(drawn - inBold),
+           qPrintable(QStringLiteral("%1 dark pixels; %2 in the regular, %3 in the bold")
+                          .arg(drawn)
+                          .arg(inRegular)
+                          .arg(inBold)));
+}
+
+void FormLookTest::showsItsOwnIcon() {
+  const QIcon icon = form_.form().windowIcon();
+  QVERIFY(!icon.isNull());
+  const QImage drawn = icon.pixmap(QSize(32, 32)).toImage();
+  int opaque = 0;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) opaque += drawn.pixelColor(x, y).alpha() == 255;
+  }
+  QVERIFY2(opaque > 100, qPrintable(QStringLiteral("%1 opaque pixels").arg(opaque)));
+  // The small sizes are the simpler renditions, as drawn; the larger come
+  // from the drawing.
+  QCOMPARE(
+      icon.availableSizes(),
+      (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+  for (int size : {16, 24, 32, 48}) {
+    const QImage rendition(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size));
+    QCOMPARE(rendition.size(), QSize(size, size));
+    QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(rendition.format()),
+             rendition);
+  }
+}
+
+QTEST_MAIN(FormLookTest)
+
+#include "form_look_test.moc"

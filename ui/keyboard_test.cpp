@@ -1,0 +1,229 @@
+// The form from the keyboard and through a screen reader.
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/message_box_closer.h"
+#include "ui/testing/form_driver.h"
+
+using namespace transport::testing;
+
+class KeyboardTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { FormDriver::Prepare(); }
+  void init() { form_.Open(); }
+  void cleanup() { QCOMPARE(form_.Close(), QStringList{}); }
+
+  void tabOrder_data();
+  void tabOrder();
+  void keysPressTheFocusedButton_data();
+  void keysPressTheFocusedButton();
+  void focusedControlComesIntoView();
+  void focusOnAButtonIsSeen_data();
+  void focusOnAButtonIsSeen();
+  void windowIsAFrameNamedForm1();
+  void accessibleNames_data();
+  void accessibleNames();
+  void totalIsANotification();
+
+ private:
+  FormDriver form_;
+};
+
+void KeyboardTest::tabOrder_data() {
+  QTest::addColumn<bool>("withResults");
+  QTest::addColumn<QStringList>("order");
+  const QStringList inputs{
+      QStringLiteral("Edit1"), QStringLiteral("Edit2"), QStringLiteral("Edit3"),
+      QStringLiteral("Edit4"), QStringLiteral("Edit5"), QStringLiteral("Edit6"),
+      QStringLiteral("Edit7"), QStringLiteral("Edit8"), QStringLiteral("Button1")};
+  QTest::newRow("before results") << false << inputs + QStringList{QStringLiteral("Button2")};
+  QTest::newRow("after results") << true
+                                 << inputs + QStringList{
+                                                 QStringLiteral("Edit9"), QStringLiteral("Edit10"),
+                                                 QStringLiteral("Edit11"), QStringLiteral("Edit12"),
+                                                 QStringLiteral("Button2")};
+}
+
+void KeyboardTest::tabOrder() {
+  QFETCH(bool, withResults);
+  QFETCH(QStringList, order);
+  if (withResults) {
+    form_.TypeTask(kTaskOf37);
+    QVERIFY(form_.ClickAndCloseMessages("Button1").isEmpty());
+  }
+  form_.control("Edit1")->setFocus();
+  QStringList visited;
+  for (int i = 0; i < order.size(); ++i) {
+    visited << QApplication::focusWidget()->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QCOMPARE(visited, order);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Edit1"));  // wrapped
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget()->objectName(), order.last());
+  // Entering a box with Tab selects its whole text.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(form_.control<QLineEdit>("Edit2")->selectedText(),
+           form_.control<QLineEdit>("Edit2")->text());
+}
+
+void KeyboardTest::keysPressTheFocusedButton_data() {
+  QTest::addColumn<QString>("focused");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QStringList>("messages");
+  QTest::addColumn<QString>("helpCaption");  // Button2's caption afterwards
+  const QString help = QStringLiteral("Назад"), main = QStringLiteral("О программе");
+  QTest::newRow("Return on calculate")
+      << "Button1" << int(Qt::Key_Return) << QStringList{kInputError} << main;
+  QTest::newRow("keypad Enter on calculate")
+      << "Button1" << int(Qt::Key_Enter) << QStringList{kInputError} << main;
+  QTest::newRow("Space on calculate")
+      << "Button1" << int(Qt::Key_Space) << QStringList{kInputError} << main;
+  QTest::newRow("Return on help") << "Button2" << int(Qt::Key_Return) << QStringList{} << help;
+  QTest::newRow("keypad Enter on help") << "Button2" << int(Qt::Key_Enter) << QStringList{} << help;
+  QTest::newRow("Return in a box does nothing")
+      << "Edit1" << int(Qt::Key_Return) << QStringList{} << main;
+  QTest::newRow("keypad Enter in a box does nothing")
+      << "Edit5" << int(Qt::Key_Enter) << QStringList{} << main;
+}
+
+void KeyboardTest::keysPressTheFocusedButton() {
+  QFETCH(QString, focused);
+  QFETCH(int, key);
+  QFETCH(QStringList, messages);
+  QFETCH(QString, helpCaption);
+  QWidget* target = form_.control(qPrintable(focused));
+  target->setFocus(Qt::TabFocusReason);
+  const Qt::KeyboardModifiers modifiers =
+      key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+  const transport::testing::MessageBoxCloser closer;
+  QTest::keyClick(target, Qt::Key(key), modifiers);
+  QCOMPARE(closer.texts(), messages);
+  QCOMPARE(form_.textOf("Button2"), helpCaption);
+}
+
+void KeyboardTest::focusedControlComesIntoView() {
+  form_.TypeTask(kTaskOf37);
+  QVERIFY(form_.ClickAndCloseMessages("Button1").isEmpty());  // results shown: every stop in play
+  form_.form().resize(260, 180);
+  auto* scrollArea = form_.form().findChild<QScrollArea*>();
+  QVERIFY(QTest::qWaitFor([&] { return scrollArea->verticalScrollBar()->isVisible(); }));
+  QWidget* viewport = scrollArea->viewport();
+  form_.control("Edit1")->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 16; ++i) {
+    const Qt::Key key = i < 14 ? Qt::Key_Tab : Qt::Key_Backtab;  // round once, and back
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QWidget* focused = QApplication::focusWidget();
+    const QRect shown(focused->mapTo(viewport, QPoint(0, 0)), focused->size());
+    QVERIFY2(viewport->rect().contains(shown), qPrintable(focused->objectName()));
+  }
+}
+
+namespace {
+
+// The WCAG relative luminance of an sRGB colour.
+double Luminance(const QColor& colour) {
+  auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+         0.0722 * linear(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+void KeyboardTest::focusOnAButtonIsSeen_data() {
+  QTest::addColumn<QString>("button");
+  QTest::newRow("calculate") << "Button1";
+  QTest::newRow("help") << "Button2";
+}
+
+void KeyboardTest::focusOnAButtonIsSeen() {
+  // Where the focus mark differs from the button's unfocused look by a
+  // contrast of 3:1 or more (WCAG's for what the eye must find), over at
+  // least as many pixels as the button is wide and high.
+  QFETCH(QString, button);
+  QWidget* target = form_.control(qPrintable(button));
+  form_.control("Edit1")->setFocus(Qt::TabFocusReason);
+  const QImage unfocused = target->grab().toImage();
+  target->setFocus(Qt::TabFocusReason);
+  QVERIFY(target->hasFocus());
+  const QImage focused = target->grab().toImage();
+  QCOMPARE(focused.size(), unfocused.size());
+  int seen = 0;
+  for (int y = 0; y < focused.height(); ++y) {
+    for (int x = 0; x < focused.width(); ++x) {
+      seen += Contrast(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) >= 3.0;
+    }
+  }
+  const int needed = target->width() + target->height();
+  QVERIFY2(seen >= needed,
+           qPrintable(QStringLiteral("%1 pixels, %2 needed").arg(seen).arg(needed)));
+}
+
+void KeyboardTest::windowIsAFrameNamedForm1() {
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form_.form());
+  QVERIFY(window);
+  QCOMPARE(window->role(), QAccessible::Window);
+  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
+}
+
+void KeyboardTest::accessibleNames_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("accessibleName");
+  const char* const rows[][2] = {
+      {"Edit5", "Запас хлебозавода № 1"},  {"Edit6", "Запас хлебозавода № 2"},
+      {"Edit7", "Потребность склада № 1"}, {"Edit8", "Потребность склада № 2"},
+      {"Edit1", "Стоимость 1-1"},          {"Edit4", "Стоимость 1-2"},
+      {"Edit3", "Стоимость 2-1"},          {"Edit2", "Стоимость 2-2"},
+      {"Edit9", "Перевозка 1-1"},          {"Edit10", "Перевозка 1-2"},
+      {"Edit12", "Перевозка 2-1"},         {"Edit11", "Перевозка 2-2"},
+      {"Button1", "Рассчитать!"},          {"Button2", "О программе"},
+      {"Memo1", "Справка о программе"},    {"Panel9", "F min=37"},
+  };
+  for (const auto& [name, accessibleName] : rows) {
+    QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(accessibleName);
+  }
+}
+
+void KeyboardTest::accessibleNames() {
+  QFETCH(QString, name);
+  QFETCH(QString, accessibleName);
+  form_.TypeTask(kTaskOf37);
+  QVERIFY(form_.ClickAndCloseMessages("Button1").isEmpty());
+  QAccessibleInterface* box =
+      QAccessible::queryAccessibleInterface(form_.control(qPrintable(name)));
+  QVERIFY(box);
+  QCOMPARE(box->text(QAccessible::Name), accessibleName);
+}
+
+void KeyboardTest::totalIsANotification() {
+  // Screen readers read a notification out as it comes into view, wherever
+  // the focus is: the user hears the total without leaving the button.
+  form_.TypeTask(kTaskOf37);
+  QWidget* button = form_.control("Button1");
+  button->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(button, Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), button);
+  QAccessibleInterface* total = QAccessible::queryAccessibleInterface(form_.control("Panel9"));
+  QCOMPARE(total->role(), QAccessible::Notification);
+  QCOMPARE(total->text(QAccessible::Name), QStringLiteral("F min=37"));
+  QVERIFY(!total->state().invisible);
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
