@@ -102,6 +102,7 @@ void ScrollIntoView(QScrollArea* scrollArea, QWidget* control) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   using Slot = std::variant<TPanel * TForm1::*, TNoticePanel * TForm1::*, TEdit * TForm1::*,
                             QPushButton * TForm1::*, QTextEdit * TForm1::*>;
+  using PanelSlot = TPanel* TForm1::*;
   struct Control {
     Slot slot;
     const char* name;
@@ -111,7 +112,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     const FontLook* font;        // nullptr: the window font
     bool visible;
     const char* accessibleName = nullptr;  // nullptr: the caption
-    TPanel* TForm1::*container = nullptr;  // nullptr: the client area
+    PanelSlot container = nullptr;         // nullptr: the client area
   };
   using transport::kButtonFace;
   using transport::kInfoBk;

@@ -57,10 +57,14 @@ class ClassicStyle : public QProxyStyle {
 QPalette ClassicPalette() {
   const QColor white(Qt::white);
   const QColor grayText(0x6D, 0x6D, 0x6D);
-  const struct {
+  struct RoleColour {
     QPalette::ColorRole role;
     QColor colour;
-  } roles[] = {
+  };
+  // clang-format 14 and 19 indent a list with a preprocessor line in it
+  // differently.
+  // clang-format off
+  const RoleColour roles[] = {
     {QPalette::WindowText, kWindowText},
     {QPalette::Button, kButtonFace},
     {QPalette::Light, white},                        // button highlight
@@ -86,6 +90,7 @@ QPalette ClassicPalette() {
     {QPalette::Accent, QColor(0x00, 0x78, 0xD7)},
 #endif
   };
+  // clang-format on
   static_assert(std::size(roles) == QPalette::NColorRoles, "a colour for every role");
   QPalette palette;
   for (const auto& [role, colour] : roles) {
