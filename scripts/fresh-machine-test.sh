@@ -99,6 +99,8 @@ start=$SECONDS
 say "building a minimal $suite root from this machine's apt sources"
 make_root "$suite" "$work/root" sudo,passwd || die "mmdebstrap failed"
 root=$work/root
+# As on a machine, its own name resolves (sudo asks).
+echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
 chroot "$root" useradd --create-home --shell /bin/bash "$user"
 echo "$user ALL=(ALL:ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
 chmod 440 "$root/etc/sudoers.d/$user"

@@ -80,10 +80,12 @@ make_root() {
   mmdebstrap --quiet --variant=apt --mode=root --format=directory ${3:+--include="$3"} "$1" "$2" "${lines[@]}"
 }
 
-# Mounts what maintainer scripts and programs need in a root. Call it in a
-# mount namespace of its own (unshare --mount), so that the mounts end with
-# it: mount_root <directory>
+# Mounts what maintainer scripts and programs need in a root, the root
+# itself first, so that its / is a mount point, as a machine's is (unshare
+# --mount inside it needs one). Call it in a mount namespace of its own
+# (unshare --mount), so that the mounts end with it: mount_root <directory>
 mount_root() {
+  mount --bind "$1" "$1"
   mount -t proc proc "$1/proc"
   mount --rbind /dev "$1/dev"
   mount -t tmpfs -o mode=1777 tmpfs "$1/tmp"
