@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/plan_search.h"
-#include "core/plan_search_path.h"
+#include "core/reference_scan.h"
+#include "core/testing/search_paths.h"
 #include "core/testing/widest_tasks.h"
 
 namespace {

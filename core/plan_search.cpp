@@ -1,17 +1,37 @@
-// The plan search returns what the reference scan returns, bit for bit. The
-// rule it rests on: the scan stores its best total as a double and takes a
-// later plan only when that plan's total t(x), in Extended, lies strictly
-// below the stored double. So the stored double never grows; it is
+// The fast plan search. It returns what the reference scan returns, bit for
+// bit. The rule it rests on: the scan stores its best total as a double and
+// takes a later plan only when that plan's total t(x), in Extended, lies
+// strictly below the stored double. So the stored double never grows; it is
 // D = (double) min t from the first plan that rounds to D on, and from then on
 // every plan whose total lies below D takes over. The scan's winner is
 //
 //   W = max(F, L)   F = the smallest x with (double) t(x) == D,
 //                   L = the largest x with t(x) < D (W = F when there is none).
 //
-// (Where D is infinite the scan compares the Extended totals instead, and
-// keeps the first of the cheapest.) Every path below finds F and L from a few
-// totals wherever the rounding error bounds decide them, and evaluates every
-// plan in the bands that the bounds leave open.
+// Where D is infinite the scan compares the Extended totals instead, and
+// keeps the first of the cheapest. With U(d), the largest Extended value that
+// rounds to the double d, all three come from one question: the first or the
+// last x in a range with t(x) <= level. D is the least double d for which some
+// t(x) <= U(d), F the first such x, and L the last x with t(x) <= the Extended
+// number below D.
+//
+// That question is answered from the exact total T(x), affine in x, and a
+// bound E on |t(x) - T(x)| over a band of plans: half an ulp for every step
+// (product or sum) that may round, from the binade of its largest input, and
+// nothing for steps proven exact. Where T(x) - E > level the plan is surely
+// above; where T(x) + E <= level surely at or below. Levels are Extended
+// values, so this includes the grid argument: a band with T - E above the
+// Extended number below D holds no total below D. The bounds are tighter on
+// bands where no product or sum changes binade, and on such a band the
+// rounding has structure: with units of the least bit q of the costs, and K
+// the largest ulp exponent of a step that may round, every rounding depends
+// only on its input modulo 2^(K+1) in those units, so t(x + 2^(K+1)) = t(x) +
+// 2^(K+1) * (T(x + 1) - T(x)) exactly: one or two periods stand for the band.
+// Where the totals are flat and every cost has the same odd significand M,
+// every rounding depends on r = x * M modulo 2^(K+1) alone, through the products'
+// roundings, which change only at known values of r: t is constant on each
+// class of residues between them, and the first or last x of a class is found
+// by a Euclid-like recursion. What the bounds leave open otherwise is scanned.
 #include "core/plan_search.h"
 
 #include <algorithm>
@@ -19,9 +39,13 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "core/exact_arithmetic.h"
-#include "core/plan_search_path.h"
+#include "core/plan_search_internal.h"
+#include "core/reference_scan.h"
+#include "core/residue_search.h"
 
 namespace transport {
 
@@ -47,348 +71,852 @@ Extended PlanTotal(const TTransportTask& task, std::int32_t x11) {
 
 namespace {
 
-// The state of the reference scan after some plans: the best plan so far
-// and its total, stored as a double as well as in Extended.
-class ScanState {
- public:
-  ScanState(std::int64_t x11, Extended total)
-      : best_(x11), bestExtended_(total), stored_(static_cast<double>(total)) {}
+constexpr int kDigits = std::numeric_limits<Extended>::digits;
+// The ulp of the subnormal Extended numbers.
+constexpr int kLeastUlp = std::numeric_limits<Extended>::min_exponent - kDigits;
+// Extended numbers lie below 2^kOverflowBinade.
+constexpr int kOverflowBinade = std::numeric_limits<Extended>::max_exponent;
+// Periods and moduli up to 2^62 keep the residue arithmetic in 64 bits.
+constexpr int kLargestModulusBits = 62;
 
-  void Visit(std::int64_t x11, Extended total) {
-    if (std::isinf(stored_) ? total < bestExtended_ : total < stored_) {
-      best_ = x11;
-      bestExtended_ = total;
-      stored_ = static_cast<double>(total);
-    }
-  }
+// The exponent of the ulp of Extended numbers in [2^binade, 2^(binade + 1)).
+int UlpExponent(int binade) { return std::max(binade - kDigits + 1, kLeastUlp); }
 
-  std::int64_t best() const { return best_; }
-  double stored() const { return stored_; }
-
- private:
-  std::int64_t best_;
-  Extended bestExtended_;
-  double stored_;
-};
-
-TTransportPlan MakePlan(const TTransportTask& task, std::int64_t x11, double total) {
-  TTransportPlan plan = PlanWithX11(task, static_cast<std::int32_t>(x11));
-  plan.Total = total;
-  return plan;
-}
-
-// Scans from `first` to `last` (64-bit, so that the loop ends at INT32_MAX).
-ScanState Scan(const TTransportTask& task, std::int64_t first, std::int64_t last) {
-  ScanState state(first, PlanTotal(task, static_cast<std::int32_t>(first)));
-  for (std::int64_t x11 = first + 1; x11 <= last; ++x11) {
-    state.Visit(x11, PlanTotal(task, static_cast<std::int32_t>(x11)));
-  }
-  return state;
-}
-
-// An evaluated total t of the exact total T (four non-negative products,
-// three sums) obeys |t - T| <= 4u/(1-4u) * T. So T(1 + 4u/(1-4u)) <= t/(1-8u), and the same
-// ratio below; t + t*16u, evaluated, is still above t/(1-8u) after its own
-// rounding, and t - t*16u below t(1-8u).
-constexpr Extended kNoiseMargin = 16 * kUnitRoundoff;
-
-// Exponent e of the lowest set bit of a positive double: value = odd * 2^e.
-int LowestBitExponent(double value) {
-  int exponent = 0;
-  const double fraction = std::frexp(value, &exponent);
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  return exponent - 53 + std::countr_zero(mantissa);
-}
-
-// True when every product and partial sum of every plan's total is exactly
-// representable in Extended, so that evaluated totals are exact: all of them
-// are multiples of 2^e0 (e0 the lowest bit among the costs) and below
-// (Supply1 + Supply2) * max cost < 2^(kPrecision + e0).
-bool TotalsAreExact(const TTransportTask& task) {
-  const double costs[] = {task.Cost11, task.Cost12, task.Cost21, task.Cost22};
-  int lowest = std::numeric_limits<int>::max();
-  double largest = 0;
-  for (double cost : costs) {
-    if (cost == 0) continue;
-    lowest = std::min(lowest, LowestBitExponent(cost));
-    largest = std::max(largest, cost);
-  }
-  if (largest == 0) return true;
-  const auto units = static_cast<std::uint64_t>(std::int64_t{task.Supply1} + task.Supply2);
-  const auto unitsBits = static_cast<int>(std::bit_width(units));
-  return std::ilogb(largest) + 1 + unitsBits <= kPrecision + lowest;
-}
-
-// Without an extended format, products of small costs and the margins of
-// small totals may underflow, and large totals overflow, where the error
-// bounds here do not hold.
-bool ErrorBoundHolds(const TTransportTask& task) {
-  if constexpr (kHasExtendedPrecision) {
-    return true;  // counts times doubles stay far inside the extended range
-  } else {
-    double largest = 0;
-    for (double cost : {task.Cost11, task.Cost12, task.Cost21, task.Cost22}) {
-      if (cost != 0 && cost < 0x1p-900) return false;
-      largest = std::max(largest, cost);
-    }
-    return largest < std::numeric_limits<double>::max() / 8 / 4294967296.0;
-  }
+int BitWidth(TUint128 value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  return static_cast<int>(high != 0 ? 64 + std::bit_width(high)
+                                    : std::bit_width(static_cast<std::uint64_t>(value)));
 }
 
 // Half the distance from a finite non-negative double to the next one up
-// (for DBL_MAX, to 2^1024), exact in Extended where that is extended.
-Extended HalfUlpAbove(double value) {
+// (for DBL_MAX, to 2^1024).
+Extended HalfUlpOfDouble(double value) {
   constexpr int kLeastExponent = std::numeric_limits<double>::min_exponent - 1;  // -1022
   const int exponent = value == 0 ? kLeastExponent : std::max(kLeastExponent, std::ilogb(value));
   return std::ldexp(Extended(1), exponent - std::numeric_limits<double>::digits);
 }
 
+// The largest Extended number that rounds to the double value: the midpoint
+// to the next double up where the tie goes to value (an even significand),
+// the Extended number below it otherwise. A double itself where Extended is
+// double.
+Extended LargestRoundingTo(double value) {
+  if (std::isinf(value) || !kHasExtendedPrecision) return value;
+  const Extended midpoint = Extended(value) + HalfUlpOfDouble(value);
+  const bool even = (std::bit_cast<std::uint64_t>(value) & 1) == 0;
+  return even ? midpoint : std::nextafter(midpoint, Extended(0));
+}
+
+enum class TDirection { Up, Down };  // the first or the last plan that holds
+
+// Thrown when the bands left open hold too many plans: the search then scans.
+struct TOverBudget {};
+
+// The steps of the evaluation of a total: the products 1-1, 1-2, 2-1, 2-2,
+// then the three sums.
+constexpr int kSteps = 7;
+constexpr int kFirstSum = 4;
+
+// What the bounds know of one step over a band of plans.
+struct TStep {
+  bool zero = false;      // its result is 0 on the whole band
+  bool rounds = false;    // not proven exact
+  int ulp = 0;            // where it rounds: exponent of the largest ulp of its input
+  bool steady = true;     // it is exact, or its input keeps one binade, or its exact
+                          // value keeps still
+  bool oneBinade = true;  // it is exact, or its input keeps one binade
+};
+
+// The classes of residues of a flat band (see ClassesOf): with one group of
+// routes of one significand, classes of r = x * M modulo 2^modulusBits; with
+// two, rectangles of a class of each.
+struct TClasses {
+  int groups = 0;
+  int modulusBits = 0;
+  std::array<std::vector<std::uint64_t>, 2> starts;  // of the classes of each group
+  std::vector<Extended> totals;  // of each class or rectangle; NaN where no plan has it
+  Extended least = std::numeric_limits<Extended>::infinity();
+};
+
+struct TBand {
+  std::int64_t first = 0, last = 0;
+  std::array<TStep, kSteps> steps{};
+  TExactSum error;  // E, with |t(x) - T(x)| <= E on the band
+  Extended errorApprox = 0;
+  bool exact = true;                                 // no step rounds: t = T
+  bool steady = true;                                // every step steady, and no total can overflow
+  int largestUlp = std::numeric_limits<int>::min();  // over the steps that round
+  bool classesTried = false;                         // classes is set where they apply
+  std::optional<TClasses> classes;
+  // With flat totals and a period shorter than the band, the least total of
+  // a period, which is the band's least; NaN until one period is scanned.
+  Extended periodLeast = std::numeric_limits<Extended>::quiet_NaN();
+};
+
+struct TInterval {
+  std::int64_t first, last;
+  bool Empty() const { return first > last; }
+};
+
 class PlanSearch {
  public:
-  explicit PlanSearch(const TTransportTask& task)
+  PlanSearch(const TTransportTask& task, const TSearchTuning& tuning)
       : task_(task),
-        margin_(TotalsAreExact(task) ? 0 : kNoiseMargin),
+        tuning_(tuning),
         low_(FeasibleRange(task).Low),
-        high_(FeasibleRange(task).High),
-        lowTotal_(Total(low_)),
-        highTotal_(Total(high_)),
-        pieces_{SplitCost(task.Cost11), SplitCost(task.Cost12), SplitCost(task.Cost21),
-                SplitCost(task.Cost22)},
-        slope_(SignOfSumMinus(
-            std::array<Extended, 4>{task.Cost11, task.Cost22, -task.Cost12, -task.Cost21}, 0)) {}
-
-  TTransportPlan Run(TSearchPath& path) {
-    if (high_ - low_ < kShortRange) {
-      path = TSearchPath::ShortRange;
-      return FromScan(Scan(task_, low_, high_));
+        high_(FeasibleRange(task).High) {
+    const double costs[] = {task.Cost11, task.Cost12, task.Cost21, task.Cost22};
+    const std::int64_t offsets[] = {0, task.Supply1, task.Demand1,
+                                    std::int64_t{task.Demand2} - task.Supply1};
+    for (std::size_t i = 0; i < 4; ++i) {
+      // Counts: X11 rises with x, X12 and X21 fall, X22 rises.
+      routes_[i] = {costs[i], SplitDouble(std::fabs(costs[i])), i == 1 || i == 2, offsets[i]};
+      finite_ = finite_ && std::isfinite(costs[i]);
     }
-    if (!ErrorBoundHolds(task_)) {
-      path = TSearchPath::Scan;
-      return FromScan(Scan(task_, low_, high_));
-    }
-    // T is affine in X11, so every total lies within the bounds of the end
-    // totals. When all of them round to the same double, that double is D and
-    // F is the first plan; the winner is L, if there is one.
-    const Extended lower = Below(std::min(lowTotal_, highTotal_));
-    const Extended upper = Above(std::max(lowTotal_, highTotal_));
-    const auto common = static_cast<double>(lower);
-    if (static_cast<double>(upper) == common && !std::isinf(common)) {
-      if (upper < common || lower >= common) {
-        path = TSearchPath::FlatDecided;
-        return Winner(upper < common ? high_ : low_);
+    if (!finite_) return;
+    for (const TRoute& route : routes_) {
+      if (route.parts.significand != 0) {
+        leastExponent_ = std::min(leastExponent_, route.parts.exponent);
       }
-      path = slope_ > 0   ? TSearchPath::Rising
-             : slope_ < 0 ? TSearchPath::Falling
-                          : TSearchPath::FlatFromTop;
-      return Winner(std::max(low_, LastBelow(low_, common)));
     }
-    if (slope_ > 0) {
-      path = TSearchPath::Rising;
-      return Rising();
+    // The groups of routes whose costs have one significand.
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::uint64_t significand = routes_[i].parts.significand;
+      if (significand == 0) continue;
+      int g = 0;
+      while (g < groupCount_ && groups_[static_cast<std::size_t>(g)] != significand) ++g;
+      if (g == 2) {
+        groupCount_ = 3;  // too many
+        break;
+      }
+      if (g == groupCount_) groups_[static_cast<std::size_t>(groupCount_++)] = significand;
+      group_[i] = g;
     }
-    if (slope_ < 0) {
-      path = TSearchPath::Falling;
-      return Falling();
+    // partialsCancel_[j]: in the partial total of the routes up to j, the
+    // costs of each group add up to zero (with the signs of the counts).
+    groupsCancel_ = groupCount_ == 1 || groupCount_ == 2;
+    for (std::size_t j = 0; j < 4 && groupsCancel_; ++j) {
+      bool cancel = true;
+      for (int g = 0; g < groupCount_; ++g) {
+        TExactSum slope;
+        for (std::size_t i = 0; i <= j; ++i) {
+          if (group_[i] == g) slope.AddPowerOfTwo(routes_[i].parts.exponent, routes_[i].falls);
+        }
+        cancel = cancel && slope.Sign() == 0;
+      }
+      partialsCancel_[j] = cancel;
     }
-    path = TSearchPath::Scan;  // flat, and straddling a rounding boundary
-    return FromScan(Scan(task_, low_, high_));
+    groupsCancel_ = groupsCancel_ && partialsCancel_[3];
+    for (std::size_t j = 0; j < 4; ++j) {
+      TExactSum slope;
+      for (std::size_t i = 0; i <= j; ++i) {
+        slope.Add(routes_[i].parts.significand, routes_[i].parts.exponent, routes_[i].falls);
+      }
+      slopeSigns_[j] = slope.Sign();
+      slopeApprox_ += routes_[j].falls ? -Extended(costs[j]) : Extended(costs[j]);
+    }
+  }
+
+  TSearchOutcome Run() {
+    const std::int64_t plans = high_ - low_ + 1;
+    if (plans < tuning_.scanFewerThan) return Scanned(TSearchPath::ScanOfFewPlans);
+    if (finite_) {
+      // The open bands may cost a quarter of the scan; past that, scanning
+      // every plan is cheaper than settling the rest.
+      budget_ = plans / 4;
+      try {
+        global_ = Model(low_, high_);
+        Note(global_.exact ? TSearchPath::ExactTotals : TSearchPath::ErrorBounds);
+        const std::int64_t winner = Winner();
+        TTransportPlan plan = PlanWithX11(task_, static_cast<std::int32_t>(winner));
+        const Extended total = Total(winner);
+        plan.Total = static_cast<double>(total);
+        return {{plan, total}, path_, paths_};
+      } catch (const TOverBudget&) {
+      }
+    }
+    return Scanned(TSearchPath::FullScan);
   }
 
  private:
-  static constexpr std::int64_t kShortRange = 16;
-
-  Extended Total(std::int64_t x11) const {
-    return PlanTotal(task_, static_cast<std::int32_t>(x11));
+  TSearchOutcome Scanned(TSearchPath path) {
+    Note(path);
+    return {ScanCheapestPlan(task_, low_, high_), path_, paths_};
   }
 
-  // Bounds for the totals of all plans, given the evaluated total v of one
-  // end: margin_ covers the rounding of v and of every other total.
-  Extended Above(Extended v) const { return v + v * margin_; }
-  Extended Below(Extended v) const { return v - v * margin_; }
+  struct TRoute {
+    double cost;
+    TDoubleParts parts;  // of its magnitude
+    bool falls;          // its count falls as x rises
+    std::int64_t offset;
+  };
 
-  // The exact total T(x11) as a sum of products that are exact in Extended.
-  // One more term, left zero, takes a margin.
-  std::array<Extended, 4 * kCostPieces + 1> ExactTerms(std::int64_t x11) const {
-    const TTransportPlan plan = PlanWithX11(task_, static_cast<std::int32_t>(x11));
-    const std::int32_t counts[] = {plan.X11, plan.X12, plan.X21, plan.X22};
-    std::array<Extended, 4 * kCostPieces + 1> terms{};
-    for (std::size_t route = 0; route < 4; ++route) {
-      for (std::size_t piece = 0; piece < kCostPieces; ++piece) {
-        terms[route * kCostPieces + piece] =
-            Extended(counts[route]) * Extended(pieces_[route][piece]);
+  std::uint64_t Count(const TRoute& route, std::int64_t x) const {
+    return static_cast<std::uint64_t>(route.falls ? route.offset - x : route.offset + x);
+  }
+
+  Extended Total(std::int64_t x) const { return PlanTotal(task_, static_cast<std::int32_t>(x)); }
+
+  Extended ApproxTotal(std::int64_t x, std::size_t routes = 4) const {
+    Extended total = 0;
+    for (std::size_t i = 0; i < routes; ++i) {
+      total += static_cast<Extended>(Count(routes_[i], x)) * Extended(routes_[i].cost);
+    }
+    return total;
+  }
+
+  // Adds (or subtracts) the exact total of the first `routes` products of plan x.
+  void AddTotal(TExactSum& sum, std::int64_t x, bool subtract = false,
+                std::size_t routes = 4) const {
+    for (std::size_t i = 0; i < routes; ++i) {
+      const TRoute& route = routes_[i];
+      sum.Add(TUint128{Count(route, x)} * route.parts.significand, route.parts.exponent, subtract);
+    }
+  }
+
+  void Note(TSearchPath path) {
+    path_ = std::max(path_, path);
+    paths_ |= 1u << static_cast<unsigned>(path);
+  }
+
+  void Spend(std::int64_t plans) {
+    spent_ += plans;
+    if (spent_ > budget_) throw TOverBudget{};
+  }
+
+  // The bounds over the band [first, last]. A step that rounds errs by at
+  // most half the ulp of its input's binade; a sum RN(a + b) also by at most
+  // the smaller of a and b, which are representable (what an absorbed tiny
+  // term costs). A step is exact where its operands are multiples of 2^e and
+  // its result is below 2^(e + kDigits), or where one operand is zero.
+  TBand Model(std::int64_t first, std::int64_t last) const {
+    TBand band;
+    band.first = first;
+    band.last = last;
+    std::array<int, kSteps> lowest{};  // a step's result is a multiple of 2^lowest
+    std::array<int, kSteps> bound{};   // and at most 2^bound
+    bool mayOverflow = false;
+    auto roundsAt = [&band](TStep& step, int ulp, int errorExponent) {
+      step.rounds = true;
+      step.ulp = ulp;
+      band.exact = false;
+      band.largestUlp = std::max(band.largestUlp, ulp);
+      band.error.AddPowerOfTwo(errorExponent);
+      band.errorApprox += std::ldexp(Extended(1), errorExponent);
+    };
+    TExactSum feeding;  // the errors of the steps so far
+    for (std::size_t i = 0; i < 4; ++i) {
+      const TRoute& route = routes_[i];
+      const std::uint64_t atFirst = Count(route, first), atLast = Count(route, last);
+      const std::uint64_t most = std::max(atFirst, atLast), least = std::min(atFirst, atLast);
+      TStep& step = band.steps[i];
+      if (route.parts.significand == 0 || most == 0) {
+        step.zero = true;
+        continue;
+      }
+      lowest[i] = route.parts.exponent;
+      const int width = BitWidth(TUint128{most} * route.parts.significand);
+      const int top = width - 1 + route.parts.exponent;
+      bound[i] = top + 1;
+      mayOverflow = mayOverflow || top >= kOverflowBinade - 1;
+      const int ulp = UlpExponent(top);
+      if (ulp > route.parts.exponent) {
+        step.steady = least > 0 && BitWidth(TUint128{least} * route.parts.significand) == width;
+        step.oneBinade = step.steady;
+        roundsAt(step, ulp, ulp - 1);
+        feeding.AddPowerOfTwo(ulp - 1);
       }
     }
-    return terms;
-  }
-
-  // An evaluated total t(y) lies within T(y)(1 -+ g), g = 4u/(1-4u). These
-  // tell, from the exact total of plan x alone, that every plan y at least
-  // as cheap in exact terms has t(y) < level; or that every plan y at least
-  // as dear has t(y) > level.
-  bool CheaperAllBelow(std::int64_t x11, Extended level) const {
-    // T(x)(1 + g) < level  <=>  T(x) + 4u level < level.
-    auto terms = ExactTerms(x11);
-    terms.back() = level * 4 * kUnitRoundoff;
-    return SignOfSumMinus(terms, level) < 0;
-  }
-  bool DearerAllAbove(std::int64_t x11, Extended level) const {
-    // T(x)(1 - g) > level  <=  T(x) - 4u level (1 + 16u) > level, as
-    // level (1 - 4u) / (1 - 8u) < level (1 + 4u + 36u^2).
-    auto terms = ExactTerms(x11);
-    terms.back() = -(level * 4 * kUnitRoundoff) * (1 + 16 * kUnitRoundoff);
-    return SignOfSumMinus(terms, level) > 0;
-  }
-
-  // The X11 where the line through the end totals meets level; a guess.
-  std::int64_t Crossing(Extended level) const {
-    const Extended fraction = (level - lowTotal_) / (highTotal_ - lowTotal_);
-    if (!(fraction > 0)) return low_;
-    if (!(fraction < 1)) return high_;
-    return low_ + std::llround(fraction * Extended(high_ - low_));
-  }
-
-  TTransportPlan FromScan(const ScanState& state) const {
-    return MakePlan(task_, state.best(), state.stored());
-  }
-
-  // The plan W with the total that the scan stores for it: its own, rounded
-  // to double. (D has the same value, but a bound such as lower above turns
-  // a total of -0 into +0.)
-  TTransportPlan Winner(std::int64_t x11) const {
-    return MakePlan(task_, x11, static_cast<double>(Total(x11)));
-  }
-
-  // The last plan in [first, high] whose total lies below level, or first - 1.
-  // Where the totals rise, only the band where they cross level, blurred by
-  // rounding, is scanned; where they fall, only the plans after the last one
-  // surely above level; with no slope to tell, plans from the top down until
-  // one lies below level.
-  std::int64_t LastBelow(std::int64_t first, Extended level) const {
-    if (slope_ > 0) {
-      const std::int64_t guess = Crossing(level);
-      const std::int64_t below = LastHolding(
-          first, high_, guess, [&](std::int64_t x) { return CheaperAllBelow(x, level); });
-      const std::int64_t above = FirstHolding(
-          first, high_, guess, [&](std::int64_t x) { return DearerAllAbove(x, level); });
-      for (std::int64_t x = above - 1; x > below; --x) {
-        if (Total(x) < level) return x;
+    // The sums: the input of sum j is the exact partial total of the routes
+    // up to j, give or take the errors of the steps before it.
+    TExactSum atFirst, atLast;
+    AddTotal(atFirst, first, false, 1);
+    AddTotal(atLast, last, false, 1);
+    for (std::size_t j = 1; j < 4; ++j) {
+      const TRoute& route = routes_[j];
+      atFirst.Add(TUint128{Count(route, first)} * route.parts.significand, route.parts.exponent);
+      atLast.Add(TUint128{Count(route, last)} * route.parts.significand, route.parts.exponent);
+      const std::size_t s = kFirstSum + j - 1;
+      const std::size_t before = j == 1 ? 0 : s - 1;
+      TStep& step = band.steps[s];
+      const bool zeroBefore = band.steps[before].zero, zeroHere = band.steps[j].zero;
+      step.zero = zeroBefore && zeroHere;
+      if (zeroBefore || zeroHere) {  // passes the other operand on, exactly
+        if (!step.zero) {
+          lowest[s] = zeroBefore ? lowest[j] : lowest[before];
+          bound[s] = zeroBefore ? bound[j] : bound[before];
+        }
+        continue;
       }
-      return below;
+      lowest[s] = std::min(lowest[before], lowest[j]);
+      TExactSum upperFirst = atFirst, upperLast = atLast, lowerFirst = atFirst, lowerLast = atLast;
+      upperFirst.Add(feeding);
+      upperLast.Add(feeding);
+      lowerFirst.Add(feeding, true);
+      lowerLast.Add(feeding, true);
+      const int top = std::max(upperFirst.TopBitExponent(), upperLast.TopBitExponent());
+      bound[s] = top + 1;
+      mayOverflow = mayOverflow || top >= kOverflowBinade - 1;
+      const int ulp = UlpExponent(top);
+      if (ulp > lowest[s]) {
+        const bool oneBinade =
+            lowerFirst.Sign() > 0 && lowerLast.Sign() > 0 &&
+            std::min(lowerFirst.TopBitExponent(), lowerLast.TopBitExponent()) == top;
+        step.oneBinade = oneBinade;
+        step.steady = oneBinade || slopeSigns_[j] == 0;
+        const int error = std::min({ulp - 1, bound[before], bound[j]});
+        roundsAt(step, ulp, error);
+        feeding.AddPowerOfTwo(error);
+      }
     }
-    const std::int64_t above =
-        slope_ < 0 ? LastHolding(first, high_, high_,
-                                 [&](std::int64_t x) { return DearerAllAbove(x, level); })
-                   : first - 1;
-    for (std::int64_t x = high_; x > above; --x) {
-      if (Total(x) < level) return x;
-    }
-    return first - 1;
+    band.steady = !mayOverflow;
+    for (const TStep& step : band.steps) band.steady = band.steady && step.steady;
+    return band;
   }
 
-  // Totals rise with X11. From firstDearer on every total lies surely above
-  // the first one, so the cheapest plans, and F, lie before it; scanning them
-  // leaves D stored. (Where rounding noise hides the slope, firstDearer is past
-  // the range and every plan is scanned.) After it only L may lie.
-  TTransportPlan Rising() const {
-    const std::int64_t firstDearer = FirstHolding(
-        low_ + 1, high_, low_ + 1, [this](std::int64_t x) { return DearerAllAbove(x, lowTotal_); });
-    const ScanState state = Scan(task_, low_, firstDearer - 1);
-    const double stored = state.stored();  // D
-    if (firstDearer > high_ || std::isinf(stored)) return FromScan(state);
-    const std::int64_t lastBelow = LastBelow(firstDearer, stored);
-    return lastBelow >= firstDearer ? Winner(lastBelow) : FromScan(state);
+  // Where in [first, last] T(x) + offset <= level holds, offset being E or
+  // -E (negative): an interval, as T is affine in x.
+  TInterval Holding(const TBand& band, bool negative, Extended level, std::int64_t first,
+                    std::int64_t last) const {
+    TExactSum base = band.error;
+    if (negative) {
+      base = TExactSum();
+      base.Add(band.error, true);
+    }
+    base.AddExtended(level, true);
+    auto holds = [&](std::int64_t x) {
+      TExactSum sum = base;
+      AddTotal(sum, x);
+      return sum.Sign() <= 0;
+    };
+    const int slope = slopeSigns_[3];
+    if (slope == 0) return holds(first) ? TInterval{first, last} : TInterval{first, first - 1};
+    // A guess where the line crosses level, for the galloping to start from.
+    // The division is guarded: the rounded slope may be zero, or the quotient
+    // beyond the range (even infinite) where the exact one is not.
+    const Extended offset = negative ? -band.errorApprox : band.errorApprox;
+    const Extended steps = (level - offset - ApproxTotal(first)) / slopeApprox_;
+    std::int64_t guess = first;
+    if (std::isfinite(steps)) {
+      guess = first + static_cast<std::int64_t>(
+                          std::clamp(steps, Extended(0), static_cast<Extended>(last - first)));
+    }
+    if (slope > 0) return {first, LastHolding(first, last, guess, holds)};
+    return {FirstHolding(first, last, guess, holds), last};
   }
 
-  // Totals fall with X11. Up to lastDearer every total lies surely above the
-  // last one, so the cheapest plans, and L, lie after it. One pass down
-  // (lastDearer, high] finds D, L, and F if it lies there; before lastDearer,
-  // F lies where the totals cross the midpoint between D and the next double up.
-  TTransportPlan Falling() const {
-    const std::int64_t lastDearer = LastHolding(low_, high_ - 1, high_ - 1, [this](std::int64_t x) {
-      return DearerAllAbove(x, highTotal_);
-    });
-    Extended cheapest = Total(high_);
-    std::int64_t firstCheapest = high_;
-    double stored = static_cast<double>(cheapest);            // D of the plans passed so far
-    std::int64_t firstRounding = high_;                       // F of the plans passed so far
-    std::int64_t lastBelow = cheapest < stored ? high_ : -1;  // L so far, -1 for none
-    for (std::int64_t x = high_ - 1; x > lastDearer; --x) {
+  // The first (Up) or last (Down) x in [first, last] with t(x) <= level.
+  std::optional<std::int64_t> Find(Extended level, std::int64_t first, std::int64_t last,
+                                   TDirection direction) {
+    if (first > last || !(level >= 0)) return std::nullopt;  // no total lies below 0
+    if (std::isinf(level)) return direction == TDirection::Up ? first : last;
+    return FindIn(level, first, last, direction, global_, true);
+  }
+
+  // Find with the bounds of band, which holds [first, last]; over the whole
+  // range, the open part is searched band by band.
+  std::optional<std::int64_t> FindIn(Extended level, std::int64_t first, std::int64_t last,
+                                     TDirection direction, TBand& band, bool wholeRange) {
+    const TInterval maybe = Holding(band, true, level, first, last);
+    if (maybe.Empty()) {
+      if (!wholeRange) Note(TSearchPath::BandBounds);
+      return std::nullopt;
+    }
+    const TInterval sure =
+        band.exact ? maybe : Holding(band, false, level, maybe.first, maybe.last);
+    std::int64_t from = maybe.first, to = maybe.last;
+    std::optional<std::int64_t> surely;  // a plan surely at or below level
+    if (!sure.Empty()) {
+      if (direction == TDirection::Up) {
+        surely = sure.first;
+        to = sure.first - 1;
+      } else {
+        surely = sure.last;
+        from = sure.last + 1;
+      }
+    }
+    if (from > to) {
+      if (!wholeRange) Note(TSearchPath::BandBounds);
+      return surely;
+    }
+    const auto found = wholeRange ? SearchBands(level, from, to, direction)
+                                  : SearchOpen(level, from, to, direction, band);
+    return found ? found : surely;
+  }
+
+  std::optional<std::int64_t> SearchBands(Extended level, std::int64_t from, std::int64_t to,
+                                          TDirection direction) {
+    if (to - from + 1 <= tuning_.scanOpenBandsUpTo) return Scan(level, from, to, direction);
+    MakeBands();
+    const auto bandOf = [this](std::int64_t x) {
+      return static_cast<std::size_t>(std::upper_bound(bandStarts_.begin(), bandStarts_.end(), x) -
+                                      bandStarts_.begin() - 1);
+    };
+    const std::size_t firstBand = bandOf(from), lastBand = bandOf(to);
+    for (std::size_t i = 0; i <= lastBand - firstBand; ++i) {
+      const std::size_t k = direction == TDirection::Up ? firstBand + i : lastBand - i;
+      const std::int64_t bandLast = k + 1 < bandStarts_.size() ? bandStarts_[k + 1] - 1 : high_;
+      if (!bands_[k]) bands_[k] = Model(bandStarts_[k], bandLast);
+      const auto found = FindIn(level, std::max(from, bandStarts_[k]), std::min(to, bandLast),
+                                direction, *bands_[k], false);
+      if (found) return found;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::int64_t> SearchOpen(Extended level, std::int64_t from, std::int64_t to,
+                                         TDirection direction, TBand& band) {
+    const std::int64_t plans = to - from + 1;
+    if (plans > tuning_.scanOpenBandsUpTo && band.steady) {
+      if (!band.classesTried) {
+        band.classesTried = true;
+        band.classes = ClassesOf(band);
+      }
+      if (band.classes) return ByClasses(level, from, to, direction, *band.classes);
+      const int periodBits = band.largestUlp - leastExponent_ + 1;
+      if (periodBits < kLargestModulusBits) {
+        // Flat totals need one period, sloped ones two.
+        const std::int64_t period = std::int64_t{1} << periodBits;
+        if (slopeSigns_[3] == 0 ? period < plans : period <= plans / 2) {
+          return ByPeriod(level, from, to, direction, periodBits, band);
+        }
+      }
+    }
+    return Scan(level, from, to, direction);
+  }
+
+  std::optional<std::int64_t> Scan(Extended level, std::int64_t from, std::int64_t to,
+                                   TDirection direction) {
+    Note(TSearchPath::OpenBandsScanned);
+    constexpr std::int64_t kChunk = 1 << 16;  // plans scanned between looks at the budget
+    while (from <= to) {
+      const std::int64_t plans = std::min(kChunk, to - from + 1);
+      Spend(plans);
+      if (direction == TDirection::Up) {
+        for (const std::int64_t end = from + plans; from < end; ++from) {
+          if (Total(from) <= level) return from;
+        }
+      } else {
+        for (const std::int64_t end = to - plans; to > end; --to) {
+          if (Total(to) <= level) return to;
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The band [from, to] repeats with the period 2^periodBits: t(x + P) =
+  // t(x) + P * slope. Going down, with totals that do not rise, the last plan
+  // at or below level, if any, lies in the top period; with rising totals, a
+  // plan x of the top period stands for x - P, x - 2P, ..., the first of them
+  // at or below level being x - k(x) P, so the answer lies in the period
+  // where k is least, k* from the least total of the top period. Going up,
+  // mirrored.
+  std::optional<std::int64_t> ByPeriod(Extended level, std::int64_t from, std::int64_t to,
+                                       TDirection direction, int periodBits, TBand& band) {
+    Note(TSearchPath::PeriodScanned);
+    const std::int64_t period = std::int64_t{1} << periodBits;
+    const bool down = direction == TDirection::Down;
+    const int slope = slopeSigns_[3];
+    if (slope == 0) {
+      // Every period of the band holds the same totals: the least of one
+      // tells whether any lies at or below level, and then one lies in the
+      // first period searched.
+      if (std::isnan(band.periodLeast)) {
+        Spend(period);
+        Extended least = std::numeric_limits<Extended>::infinity();
+        for (std::int64_t x = band.first; x < band.first + period; ++x)
+          least = std::min(least, Total(x));
+        band.periodLeast = least;
+      }
+      if (band.periodLeast > level) return std::nullopt;
+    }
+    if (down ? slope <= 0 : slope >= 0) {
+      return down ? Scan(level, to - period + 1, to, direction)
+                  : Scan(level, from, from + period - 1, direction);
+    }
+    Spend(period);
+    Extended least = std::numeric_limits<Extended>::infinity();
+    for (std::int64_t i = 0; i < period; ++i) {
+      const std::int64_t x = down ? to - i : from + i;
       const Extended total = Total(x);
-      const auto rounded = static_cast<double>(total);
-      if (rounded > stored) continue;  // dearer than the cheapest so far: no candidate
-      if (total <= cheapest) {
-        cheapest = total;
-        firstCheapest = x;
-      }
-      if (rounded < stored) {  // a new cheapest total; all plans passed round above it
-        stored = rounded;
-        lastBelow = -1;
-      }
-      firstRounding = x;
-      if (lastBelow < 0 && total < stored) lastBelow = x;
+      if (total <= level) return x;
+      least = std::min(least, total);
     }
-    // Beyond the double range the scan keeps the first of the cheapest.
-    if (std::isinf(stored)) return Winner(firstCheapest);
+    // The least k >= 1 with k P |slope| >= least - level.
+    TExactSum gap;
+    gap.AddExtended(least, true);
+    gap.AddExtended(level);
+    auto enough = [&](std::int64_t k) {
+      TExactSum sum = gap;
+      for (const TRoute& route : routes_) {
+        // slope = sum of +-costs; going up it is negative, so -slope is added.
+        sum.Add(TUint128{static_cast<std::uint64_t>(k)} * route.parts.significand,
+                route.parts.exponent + periodBits, route.falls == down);
+      }
+      return sum.Sign() >= 0;
+    };
+    const std::int64_t most = (to - from) / period + 1;
+    const Extended ratio =
+        (least - level) / (std::fabs(slopeApprox_) * static_cast<Extended>(period));
+    const std::int64_t guess =
+        std::isfinite(ratio)
+            ? static_cast<std::int64_t>(std::clamp(ratio, Extended(1), Extended(most)))
+            : 1;
+    const std::int64_t k = FirstHolding(1, most, guess, enough);
+    if (down) {
+      const std::int64_t top = to - k * period;
+      if (top < from) return std::nullopt;
+      return Scan(level, std::max(from, top - period + 1), top, direction);
+    }
+    const std::int64_t bottom = from + k * period;
+    if (bottom > to) return std::nullopt;
+    return Scan(level, bottom, std::min(to, bottom + period - 1), direction);
+  }
 
-    // No plan up to surelyAbove rounds to D: their totals lie surely above the
-    // midpoint between D and the next double up (above that double itself,
-    // where the midpoint is no double). F is the first plan after them that
-    // rounds to D, or the one the pass found.
-    const Extended midpoint =
-        Extended(stored) + (kHasExtendedPrecision ? 1 : 2) * HalfUlpAbove(stored);
-    const std::int64_t surelyAbove =
-        LastHolding(low_, lastDearer, Crossing(midpoint),
-                    [&](std::int64_t x) { return DearerAllAbove(x, midpoint); });
-    for (std::int64_t x = surelyAbove + 1; x <= lastDearer; ++x) {
-      if (static_cast<double>(Total(x)) == stored) {
-        firstRounding = x;
-        break;
+  // Where every group of routes with one cost significand M has a flat
+  // partial total (so the totals are flat), and every product with a cost
+  // rounds: in units of 2^q (q the least exponent of the costs), a product of
+  // count n = +-x + b and cost M 2^s rounds at bit k, and how depends only on
+  // r = x * M modulo 2^J (J = modulusBits, above every step's rounding bit):
+  // its input is +-2^s r + c modulo 2^J. Its rounded value changes at the
+  // values of r where the input crosses a midpoint between multiples of 2^k;
+  // between them every rounded product keeps its value modulo 2^J, and with
+  // them every sum and the total (an exact product would move with r, and
+  // the sums with it; and the errors of a group cancel as its total is
+  // flat). So the total is one number on each class of residues between such
+  // values, or with two groups on each rectangle of a class of each: one plan
+  // of it decides it. With one group the plans of a class in the band are
+  // found by the Euclid-like search; with two, whether a rectangle holds a
+  // plan: y = x * Ma runs through all residues in any 2^J plans, and x * Mb
+  // is c y + g with c = Mb / Ma modulo 2^J. Empty where this does not apply,
+  // or there are too many classes.
+  std::optional<TClasses> ClassesOf(const TBand& band) {
+    if (!groupsCancel_) return std::nullopt;
+    TClasses classes;
+    classes.groups = groupCount_;
+    classes.modulusBits = band.largestUlp - leastExponent_ + 1;
+    if (classes.modulusBits > kLargestModulusBits) return std::nullopt;
+    const std::uint64_t modulus = std::uint64_t{1} << classes.modulusBits;
+    for (std::size_t j = 1; j < 4; ++j) {
+      const TStep& sum = band.steps[kFirstSum + j - 1];
+      if (sum.rounds && !sum.oneBinade && !partialsCancel_[j]) return std::nullopt;
+    }
+    std::int64_t changes = 1;
+    for (int g = 0; g < groupCount_; ++g) {
+      std::int64_t groupChanges = 1;
+      for (std::size_t i = 0; i < 4; ++i) {
+        if (band.steps[i].zero || group_[i] != g) continue;
+        if (!band.steps[i].rounds) return std::nullopt;
+        const int bits = classes.modulusBits + routes_[i].parts.exponent - band.steps[i].ulp;
+        if (bits > 30) return std::nullopt;
+        groupChanges += std::int64_t{1} << bits;
+      }
+      changes *= groupChanges;
+      if (changes > tuning_.residueClassesUpTo) return std::nullopt;
+    }
+    if (groupCount_ == 2 && band.last - band.first + 1 < static_cast<std::int64_t>(modulus)) {
+      return std::nullopt;  // rectangles met by no plan of the band cannot be told apart
+    }
+    for (int g = 0; g < groupCount_; ++g) {
+      std::vector<std::uint64_t>& cuts = classes.starts[static_cast<std::size_t>(g)];
+      cuts.push_back(0);
+      for (std::size_t i = 0; i < 4; ++i) {
+        if (band.steps[i].zero || group_[i] != g) continue;
+        AddChanges(cuts, routes_[i], band.steps[i].ulp, classes.modulusBits);
+      }
+      std::sort(cuts.begin(), cuts.end());
+      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    }
+    const auto end = [modulus](const std::vector<std::uint64_t>& cuts, std::size_t c) {
+      return c + 1 < cuts.size() ? cuts[c + 1] - 1 : modulus - 1;
+    };
+    const std::vector<std::uint64_t>& first = classes.starts[0];
+    const std::vector<std::uint64_t>& second = classes.starts[1];
+    const std::size_t rectangles = first.size() * (groupCount_ == 2 ? second.size() : 1);
+    Spend(static_cast<std::int64_t>(rectangles));
+    classes.totals.assign(rectangles, std::numeric_limits<Extended>::quiet_NaN());
+    auto decide = [&](std::size_t k, std::int64_t plan) {
+      classes.totals[k] = Total(plan);
+      classes.least = std::min(classes.least, classes.totals[k]);
+    };
+    const std::uint64_t ma = groups_[0] % modulus;
+    if (groupCount_ == 1) {
+      for (std::size_t c = 0; c < first.size(); ++c) {
+        const auto plan =
+            FirstInResidues(band.first, band.last, ma, modulus, first[c], end(first, c));
+        if (plan) decide(c, *plan);
+      }
+      return classes;
+    }
+    const std::uint64_t mask = modulus - 1;
+    const std::uint64_t inverse = InverseOfOdd(ma) & mask;
+    const std::uint64_t ratio =
+        static_cast<std::uint64_t>(TUint128{groups_[1] % modulus} * inverse) & mask;
+    const auto at = [&](std::uint64_t factor) {
+      return static_cast<std::uint64_t>(TUint128{static_cast<std::uint64_t>(band.first)} * factor) &
+             mask;
+    };
+    const std::uint64_t startA = at(ma), startB = at(groups_[1] % modulus);
+    const std::uint64_t shift =
+        (startB + modulus - (static_cast<std::uint64_t>(TUint128{ratio} * startA) & mask)) & mask;
+    for (std::size_t a = 0; a < first.size(); ++a) {
+      const std::uint64_t low = first[a], high = end(first, a);
+      const std::uint64_t lowImage =
+          static_cast<std::uint64_t>(TUint128{ratio} * low + shift) & mask;
+      for (std::size_t b = 0; b < second.size(); ++b) {
+        const auto step = FirstStepInto(ratio, lowImage, modulus, second[b], end(second, b));
+        if (!step || *step > high - low) continue;
+        const std::uint64_t y = low + *step;
+        const auto offset = static_cast<std::int64_t>(
+            static_cast<std::uint64_t>(TUint128{(y + modulus - startA) & mask} * inverse) & mask);
+        decide(a * second.size() + b, band.first + offset);
       }
     }
-    return Winner(std::max(firstRounding, lastBelow));
+    return classes;
+  }
+
+  // The values of r in [1, 2^modulusBits) at which the rounded product of
+  // route changes, with its rounding bit at ulp.
+  void AddChanges(std::vector<std::uint64_t>& cuts, const TRoute& route, int ulp,
+                  int modulusBits) const {
+    const std::uint64_t modulus = std::uint64_t{1} << modulusBits;
+    const int shift = route.parts.exponent - leastExponent_;
+    const int roundingBit = ulp - leastExponent_;
+    const TUint128 step = TUint128{1} << shift;
+    const TUint128 grid = TUint128{1} << roundingBit, half = grid / 2;
+    const auto signedModulus = static_cast<std::int64_t>(modulus);
+    const auto offset = static_cast<std::uint64_t>(
+        ((route.offset % signedModulus) + signedModulus) % signedModulus);
+    const TUint128 start =
+        (TUint128{offset} * route.parts.significand % modulus) * step % modulus;  // at r = 0
+    // Rising input v(r) = start + step r; falling v(r) = start + step (2^J - r),
+    // the same modulo 2^J. v rounds up past j 2^k from tie_j on: the midpoint
+    // (j + 1/2) 2^k, or one above it where the tie goes down to an even j.
+    const TUint128 lowest = route.falls ? start + step : start;
+    const TUint128 highest = route.falls ? start + step * modulus : start + step * (modulus - 1);
+    for (TUint128 j = lowest >= half ? (lowest - half) / grid : 0; j * grid + half <= highest;
+         ++j) {
+      const TUint128 tie = j * grid + half + ((j & 1) == 0 ? 1 : 0);
+      if (tie <= lowest || tie > highest) continue;
+      // The first r at which v(r) has passed tie.
+      const TUint128 r = route.falls ? (start + step * modulus - tie + step) / step
+                                     : (tie - start + step - 1) / step;
+      if (r >= 1 && r < modulus) cuts.push_back(static_cast<std::uint64_t>(r));
+    }
+  }
+
+  static std::uint64_t InverseOfOdd(std::uint64_t odd) {
+    std::uint64_t inverse = odd;  // right to 3 bits; each step doubles them
+    for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
+    return inverse;
+  }
+
+  std::optional<std::int64_t> ByClasses(Extended level, std::int64_t from, std::int64_t to,
+                                        TDirection direction, const TClasses& classes) {
+    Note(classes.groups == 2 ? TSearchPath::ResidueRectangles : TSearchPath::ResidueClasses);
+    if (!(classes.least <= level)) return std::nullopt;
+    const std::uint64_t modulus = std::uint64_t{1} << classes.modulusBits;
+    if (classes.groups == 2) {
+      // A rectangle at or below level holds a plan in any 2^J plans of the band.
+      const auto period = static_cast<std::int64_t>(modulus);
+      return direction == TDirection::Up
+                 ? Scan(level, from, std::min(to, from + period - 1), direction)
+                 : Scan(level, std::max(from, to - period + 1), to, direction);
+    }
+    const std::vector<std::uint64_t>& starts = classes.starts[0];
+    std::optional<std::int64_t> best;
+    for (std::size_t c = 0; c < starts.size(); ++c) {
+      if (!(classes.totals[c] <= level)) continue;
+      const std::uint64_t low = starts[c];
+      const std::uint64_t high = c + 1 < starts.size() ? starts[c + 1] - 1 : modulus - 1;
+      const std::uint64_t factor = groups_[0] % modulus;
+      const auto plan = direction == TDirection::Up
+                            ? FirstInResidues(from, to, factor, modulus, low, high)
+                            : LastInResidues(from, to, factor, modulus, low, high);
+      if (plan && (!best || (direction == TDirection::Up ? *plan < *best : *plan > *best))) {
+        best = plan;
+      }
+    }
+    return best;
+  }
+
+  // Cuts the range into bands where no product changes binade, and where no
+  // partial sum can change binade but close to its crossings of powers of
+  // two, which get bands of their own.
+  void MakeBands() {
+    if (!bandStarts_.empty()) return;
+    std::vector<std::int64_t> starts{low_};
+    auto cutAt = [&](std::int64_t x) {
+      if (x > low_ && x <= high_) starts.push_back(x);
+    };
+    for (const TRoute& route : routes_) {
+      const std::uint64_t significand = route.parts.significand;
+      if (significand == 0) continue;
+      const std::uint64_t most = std::max(Count(route, low_), Count(route, high_));
+      // n * significand gains a bit at n = ceil(2^w / significand).
+      for (int w = BitWidth(significand) - 1; w < 100; ++w) {
+        const TUint128 n = ((TUint128{1} << w) + significand - 1) / significand;
+        if (n > most) break;
+        const auto count = static_cast<std::int64_t>(n);
+        cutAt(route.falls ? route.offset - count + 1 : count - route.offset);
+      }
+    }
+    for (std::size_t j = 1; j < 4; ++j) {
+      if (slopeSigns_[j] == 0) continue;
+      const Extended atLow = ApproxTotal(low_, j + 1), atHigh = ApproxTotal(high_, j + 1);
+      const Extended slope = (atHigh - atLow) / static_cast<Extended>(high_ - low_);
+      const Extended width = global_.errorApprox / std::fabs(slope) + 2;
+      const Extended least =
+          std::max(std::min(atLow, atHigh), std::numeric_limits<Extended>::min());
+      const Extended most = std::max(atLow, atHigh);
+      if (!std::isfinite(most) || !std::isfinite(width) || slope == 0 ||
+          width > static_cast<Extended>(high_ - low_)) {
+        continue;
+      }
+      // Crossings far below the largest value all lie next to where the
+      // partial sum is zero: a few bands there are enough.
+      const int top = std::ilogb(most);
+      for (int binade = std::max(std::ilogb(least) + 1, top - 80); binade <= top; ++binade) {
+        const Extended crossing =
+            static_cast<Extended>(low_) + (std::ldexp(Extended(1), binade) - atLow) / slope;
+        cutAt(static_cast<std::int64_t>(std::floor(crossing - width)));
+        cutAt(static_cast<std::int64_t>(std::floor(crossing + width)) + 1);
+      }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    bandStarts_ = std::move(starts);
+    bands_.resize(bandStarts_.size());
+  }
+
+  // A lower bound of every total: the larger of two. One from the bounds over
+  // the whole range, min(T(low), T(high)) - E. The other from the plan m of
+  // least T: every step errs by at most u = 2^-kDigits times its input (which
+  // is at most T + |t - T|), plus half the least ulp h, so |t - T| <= 8 (u T +
+  // h) for every plan, and t(x) >= T(m)(1 - 8u) - 8h >= t(m)(1 - 16u) - 16h.
+  // Evaluated as below, with a margin of 32u for its own rounding.
+  TExactSum LeastBound() const {
+    TExactSum atLow, atHigh;
+    AddTotal(atLow, low_);
+    AddTotal(atHigh, high_);
+    TExactSum least = CompareExact(atLow, atHigh) <= 0 ? atLow : atHigh;
+    least.Add(global_.error, true);
+    const Extended cheapest = Total(slopeSigns_[3] >= 0 ? low_ : high_);
+    if (!std::isfinite(cheapest)) return least;  // only where Extended is double
+    const Extended relative =
+        cheapest - std::ldexp(cheapest, 5 - kDigits) - std::ldexp(Extended(1), kLeastUlp + 4);
+    TExactSum other;
+    if (relative > 0) other.AddExtended(relative);
+    return CompareExact(other, least) > 0 ? other : least;
+  }
+
+  static bool Below(Extended value, const TExactSum& bound) {
+    TExactSum exact;
+    exact.AddExtended(value);
+    return CompareExact(exact, bound) < 0;
+  }
+
+  std::int64_t Winner() {
+    const Extended leastSeen = std::min(Total(low_), Total(high_));
+    const TExactSum bound = LeastBound();
+    // The doubles D may be: from the least one that a total at or above the
+    // bound can round to, up to the rounded least total seen.
+    const double top = static_cast<double>(leastSeen);
+    // The bound lies within 32u of leastSeen, or closer: a few doubles below top.
+    std::vector<double> ladder{top};
+    while (ladder.back() > 0 &&
+           !Below(LargestRoundingTo(std::nextafter(ladder.back(), 0.0)), bound)) {
+      if (ladder.size() == 128) throw TOverBudget{};  // bounds far looser than they can be
+      ladder.push_back(std::nextafter(ladder.back(), 0.0));
+    }
+    std::reverse(ladder.begin(), ladder.end());
+    // The least rung that some total rounds to, with its first plan F.
+    std::size_t lowRung = 0, highRung = ladder.size() - 1;
+    std::optional<std::int64_t> firstPlan;
+    while (lowRung < highRung) {
+      const std::size_t middle = (lowRung + highRung) / 2;
+      const auto found = Find(LargestRoundingTo(ladder[middle]), low_, high_, TDirection::Up);
+      if (found) {
+        highRung = middle;
+        firstPlan = found;
+      } else {
+        lowRung = middle + 1;
+      }
+    }
+    const double stored = ladder[highRung];  // D
+    if (std::isinf(stored)) {
+      // Every plan is beyond the double range. With double totals they are
+      // all infinite and the first stays; else the first of the cheapest wins.
+      return kHasExtendedPrecision ? FirstOfTheCheapest(bound, leastSeen) : low_;
+    }
+    if (!firstPlan || highRung == ladder.size() - 1) {
+      firstPlan = Find(LargestRoundingTo(stored), low_, high_, TDirection::Up);
+    }
+    if (!kHasExtendedPrecision) return *firstPlan;  // a double total is never below D
+    const auto lastBelow = Find(std::nextafter(Extended(stored), Extended(-1)), *firstPlan + 1,
+                                high_, TDirection::Down);
+    return lastBelow ? *lastBelow : *firstPlan;
+  }
+
+  // The first plan of the least Extended total, which lies from the bound up
+  // to leastSeen.
+  std::int64_t FirstOfTheCheapest(const TExactSum& bound, Extended leastSeen) {
+    // The bound lies a few Extended ulps below leastSeen.
+    std::vector<Extended> ladder{leastSeen};
+    while (!Below(std::nextafter(ladder.back(), Extended(0)), bound)) {
+      if (ladder.size() == 256) throw TOverBudget{};  // bounds far looser than they can be
+      ladder.push_back(std::nextafter(ladder.back(), Extended(0)));
+    }
+    std::reverse(ladder.begin(), ladder.end());
+    std::size_t lowRung = 0, highRung = ladder.size() - 1;
+    std::optional<std::int64_t> found = Find(ladder[highRung], low_, high_, TDirection::Up);
+    while (lowRung < highRung) {
+      const std::size_t middle = (lowRung + highRung) / 2;
+      const auto plan = Find(ladder[middle], low_, high_, TDirection::Up);
+      if (plan) {
+        highRung = middle;
+        found = plan;
+      } else {
+        lowRung = middle + 1;
+      }
+    }
+    return *found;
   }
 
   const TTransportTask& task_;
-  const Extended margin_;  // zero when every total is exact
+  const TSearchTuning tuning_;
   const std::int64_t low_, high_;
-  const Extended lowTotal_, highTotal_;
-  const std::array<TCostPieces, 4> pieces_;  // of the costs 1-1, 1-2, 2-1, 2-2
-  const int slope_;  // sign of T(x + 1) - T(x); 0 when too small to tell from zero
+  std::array<TRoute, 4> routes_{};
+  bool finite_ = true;
+  int leastExponent_ = std::numeric_limits<int>::max();  // q: least bit of the costs
+  std::array<std::uint64_t, 2> groups_{};                // the significands of the groups of routes
+  std::array<int, 4> group_{-1, -1, -1, -1};             // each route's group, -1 for a zero cost
+  int groupCount_ = 0;                                   // 3 where there are more than two
+  std::array<bool, 4> partialsCancel_{};
+  bool groupsCancel_ = false;        // one or two groups, each with a flat total
+  std::array<int, 4> slopeSigns_{};  // of the partial totals over routes 0..j
+  Extended slopeApprox_ = 0;
+  TBand global_;
+  std::vector<std::int64_t> bandStarts_;
+  std::vector<std::optional<TBand>> bands_;
+  std::int64_t budget_ = 0, spent_ = 0;
+  TSearchPath path_ = TSearchPath::ScanOfFewPlans;
+  std::uint32_t paths_ = 0;
 };
 
 }  // namespace
 
-TTransportPlan ScanCheapestPlan(const TTransportTask& task) {
-  const TFeasibleRange range = FeasibleRange(task);
-  const ScanState state = Scan(task, range.Low, range.High);
-  return MakePlan(task, state.best(), state.stored());
+TSearchOutcome RunPlanSearch(const TTransportTask& task, const TSearchTuning& tuning) {
+  return PlanSearch(task, tuning).Run();
 }
 
-const char* SearchPathName(TSearchPath path) {
-  switch (path) {
-    case TSearchPath::ShortRange:
-      return "ShortRange";
-    case TSearchPath::Rising:
-      return "Rising";
-    case TSearchPath::Falling:
-      return "Falling";
-    case TSearchPath::FlatDecided:
-      return "FlatDecided";
-    case TSearchPath::FlatFromTop:
-      return "FlatFromTop";
-    case TSearchPath::Scan:
-      return "Scan";
-  }
-  return "?";
-}
-
-TTransportPlan FindCheapestPlan(const TTransportTask& task, TSearchPath& path) {
-  return PlanSearch(task).Run(path);
+TCheapestPlan FindCheapestPlanWithTotal(const TTransportTask& task) {
+  return RunPlanSearch(task, TSearchTuning{}).cheapest;
 }
 
 TTransportPlan FindCheapestPlan(const TTransportTask& task) {
-  TSearchPath path{};
-  return FindCheapestPlan(task, path);
+  return FindCheapestPlanWithTotal(task).Plan;
 }
 
 }  // namespace transport

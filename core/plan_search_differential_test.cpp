@@ -1,8 +1,13 @@
 // FindCheapestPlan against the reference scan on random tasks of every kind
 // of cost, and on the widest ranges against results stored from the scan.
+// Half the random tasks run the search with its method sizes set small, so
+// that every method (error bounds, bands, periods, residue classes) meets
+// ranges that the scan can check.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -15,7 +20,8 @@
 
 #include "core/number_text.h"
 #include "core/plan_search.h"
-#include "core/plan_search_path.h"
+#include "core/reference_scan.h"
+#include "core/testing/search_paths.h"
 #include "core/testing/widest_tasks.h"
 
 namespace transport {
@@ -35,11 +41,22 @@ enum class CostKind {
   FlatDecimals,
   AllEqual,
   Magnitudes,
-  NoiseDecides,      // a large cost on two routes, the others one unit apart
-  TinyClose,         // below 2^-1002, subnormals included, all four close together
-  TinyFlatDecimals,  // decimals typed with exponents near -320: flat in decimal
-  UlpApart,          // one double at any magnitude and its neighbours
-  NegativeZeros,     // -0 among zeros and small integers; now and then all four -0
+  NoiseDecides,       // a large cost on two routes, the others one unit apart
+  TinyClose,          // below 2^-1002, subnormals included, all four close together
+  TinyFlatDecimals,   // decimals typed with exponents near -320: flat in decimal
+  UlpApart,           // one double at any magnitude and its neighbours
+  NegativeZeros,      // -0 among zeros and small integers; now and then all four -0
+  EqualInexact,       // all four the same double of 30 to 53 bits, at any magnitude
+  EqualOnADouble,     // the same, with stocks adding up to a power of two, so that T is a
+                      // double; now and then all four counts alike, where the last plan
+                      // below T lies deep inside the range
+  OneSignificand,     // flat, as M 2^e with one odd M: {a, a, b, b}, {a, b, a, b}, ...
+  TwoSignificands,    // flat, {a, b, a, b} or {a, a, b, b} of two significands; now and
+                      // then all four counts alike, where T is a double
+  FlatThousands,      // FlatDecimals with costs in the thousands
+  SubnormalHalves,    // a subnormal, a zero and two halves, in any order
+  BeyondTheRange,     // decimals near 1e300, flat in decimal, or fractions of DBL_MAX
+  ShortSignificands,  // three of 20 to 53 bits, the fourth making the totals nearly flat
 };
 
 class TaskMaker {
@@ -50,8 +67,16 @@ class TaskMaker {
     TTransportTask task{};
     task.Supply1 = Count(maxCount);
     task.Supply2 = Count(maxCount);
-    const std::int64_t units = std::int64_t{task.Supply1} + task.Supply2;
-    task.Demand1 = static_cast<std::int32_t>(Uniform(1, units - 1));
+    std::int64_t units = std::int64_t{task.Supply1} + task.Supply2;
+    bool even = false;  // all four counts the same
+    if (kind == CostKind::EqualOnADouble || kind == CostKind::TwoSignificands) {
+      units = std::int64_t{1} << (std::bit_width(static_cast<std::uint64_t>(units)) - 1);
+      even = Uniform(0, 1) == 0;
+      task.Supply1 = even ? static_cast<std::int32_t>(units / 2)
+                          : static_cast<std::int32_t>(Uniform(1, units - 1));
+      task.Supply2 = static_cast<std::int32_t>(units - task.Supply1);
+    }
+    task.Demand1 = even ? task.Supply1 : static_cast<std::int32_t>(Uniform(1, units - 1));
     task.Demand2 = static_cast<std::int32_t>(units - task.Demand1);
     double* costs[] = {&task.Cost11, &task.Cost12, &task.Cost21, &task.Cost22};
     switch (kind) {
@@ -154,6 +179,76 @@ class TaskMaker {
         }
         break;
       }
+      case CostKind::EqualInexact:
+      case CostKind::EqualOnADouble: {
+        const double c = kind == CostKind::EqualInexact
+                             ? Significand(static_cast<int>(Uniform(30, 53)), Uniform(-1100, 960))
+                             : Significand(static_cast<int>(Uniform(50, 53)), Uniform(-200, 200));
+        for (double* cost : costs) *cost = c;
+        break;
+      }
+      case CostKind::OneSignificand: {
+        const double a = Significand(static_cast<int>(Uniform(40, 53)), Uniform(-60, 40));
+        const double b = std::ldexp(a, static_cast<int>(Uniform(-6, 6)));
+        const std::array<std::array<double, 4>, 4> patterns{
+            {{a, a, b, b}, {a, b, a, b}, {a, 0, 2 * a, a}, {2 * a, a, a, 0}}};
+        const auto& pattern = patterns[static_cast<std::size_t>(Uniform(0, 3))];
+        for (std::size_t route = 0; route < 4; ++route) *costs[route] = pattern[route];
+        break;
+      }
+      case CostKind::TwoSignificands: {
+        // With even counts, 53 bits at one exponent: T = 2^k (a + b) is a double.
+        const std::int64_t exponent = Uniform(-60, 40);
+        const double a = Significand(even ? 53 : static_cast<int>(Uniform(40, 53)), exponent);
+        const double b = Significand(even ? 53 : static_cast<int>(Uniform(40, 53)),
+                                     even ? exponent : Uniform(-60, 40));
+        const bool rows = Uniform(0, 1) == 0;
+        *costs[0] = a;
+        *costs[1] = rows ? a : b;
+        *costs[2] = rows ? b : a;
+        *costs[3] = b;
+        break;
+      }
+      case CostKind::FlatThousands: {
+        const std::int64_t k12 = Uniform(0, 1'000'000), k21 = Uniform(0, 1'000'000);
+        const std::int64_t k11 = Uniform(0, k12 + k21);
+        task.Cost11 = Hundredths(k11);
+        task.Cost12 = Hundredths(k12);
+        task.Cost21 = Hundredths(k21);
+        task.Cost22 = Hundredths(k12 + k21 - k11);
+        break;
+      }
+      case CostKind::SubnormalHalves: {
+        std::array<double, 4> values{std::ldexp(static_cast<double>(Uniform(1, 1 << 20)), -1074),
+                                     0.0, 0.5, 0.5};
+        std::shuffle(values.begin(), values.end(), random_);
+        for (std::size_t route = 0; route < 4; ++route) *costs[route] = values[route];
+        break;
+      }
+      case CostKind::BeyondTheRange: {
+        if (Uniform(0, 3) == 0) {
+          for (double* c : costs) *c = DBL_MAX / static_cast<double>(Uniform(1, 3));
+          break;
+        }
+        const std::string exponent = "e" + std::to_string(Uniform(296, 304));
+        const std::int64_t k12 = Uniform(1, 10000), k21 = Uniform(1, 10000);
+        const std::int64_t k11 = Uniform(0, k12 + k21);
+        const std::int64_t ks[] = {k11, k12, k21, k12 + k21 - k11};
+        for (std::size_t route = 0; route < 4; ++route) {
+          *costs[route] = ParseCost(std::to_string(ks[route]) + exponent, ".").value_or(DBL_MAX);
+        }
+        break;
+      }
+      case CostKind::ShortSignificands: {
+        const double a = Significand(static_cast<int>(Uniform(20, 53)), Uniform(-40, 0));
+        const double b = Significand(static_cast<int>(Uniform(20, 53)), Uniform(-40, 0));
+        const double c = Significand(static_cast<int>(Uniform(20, 53)), Uniform(-40, 0));
+        task.Cost11 = a;
+        task.Cost12 = b;
+        task.Cost21 = c;
+        task.Cost22 = std::fabs((b + c) - a);  // T(x + 1) - T(x) within rounding of zero
+        break;
+      }
     }
     return task;
   }
@@ -163,6 +258,12 @@ class TaskMaker {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random_);
   }
   double Unit() { return std::uniform_real_distribution<double>(1, 10)(random_); }
+  // A double with a random odd significand of the given bits, times 2^exponent.
+  double Significand(int bits, std::int64_t exponent) {
+    const std::uint64_t top = std::uint64_t{1} << (bits - 1);
+    const std::uint64_t significand = top | (random_() & (top - 1)) | 1;
+    return std::ldexp(static_cast<double>(significand), static_cast<int>(exponent));
+  }
   std::int32_t Count(std::int32_t maxCount) {
     return static_cast<std::int32_t>(Uniform(1, maxCount));
   }
@@ -175,55 +276,88 @@ class TaskMaker {
 };
 
 // How many random tasks of each kind: TRANSPORT_DIFFERENTIAL_TASKS where set
-// (fewer for the emulated builds), else 15,000.
+// (fewer for the emulated builds), else 9,000.
 int TasksPerKind() {
   const char* text = std::getenv("TRANSPORT_DIFFERENTIAL_TASKS");
-  return text != nullptr && *text != '\0' ? std::atoi(text) : 15'000;
+  return text != nullptr && *text != '\0' ? std::atoi(text) : 9'000;
 }
 
+// Method sizes so small that every method runs on short ranges.
+constexpr TSearchTuning kSmallSizes{2, 2, 1 << 14};
+
 TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
+  // Costs of many bits (the later kinds) round in products only where counts
+  // have some 11 bits or more; from some 2^12 plans on, the periods and
+  // residue classes of their rounding are short enough for small ranges.
   struct Kind {
     const char* name;
     CostKind kind;
+    bool longRanges;
   };
   const Kind kinds[] = {
-      {"integers", CostKind::Integers},
-      {"binary fractions", CostKind::BinaryFractions},
-      {"decimals", CostKind::Decimals},
-      {"flat decimals", CostKind::FlatDecimals},
-      {"all equal", CostKind::AllEqual},
-      {"magnitudes", CostKind::Magnitudes},
-      {"noise decides", CostKind::NoiseDecides},
-      {"tiny, close", CostKind::TinyClose},
-      {"tiny flat decimals", CostKind::TinyFlatDecimals},
-      {"one ulp apart", CostKind::UlpApart},
-      {"negative zeros", CostKind::NegativeZeros},
+      {"integers", CostKind::Integers, false},
+      {"binary fractions", CostKind::BinaryFractions, false},
+      {"decimals", CostKind::Decimals, false},
+      {"flat decimals", CostKind::FlatDecimals, false},
+      {"all equal", CostKind::AllEqual, false},
+      {"magnitudes", CostKind::Magnitudes, false},
+      {"noise decides", CostKind::NoiseDecides, false},
+      {"tiny, close", CostKind::TinyClose, false},
+      {"tiny flat decimals", CostKind::TinyFlatDecimals, false},
+      {"one ulp apart", CostKind::UlpApart, false},
+      {"negative zeros", CostKind::NegativeZeros, false},
+      {"equal, inexact", CostKind::EqualInexact, true},
+      {"equal, T a double", CostKind::EqualOnADouble, true},
+      {"one significand", CostKind::OneSignificand, true},
+      {"two significands", CostKind::TwoSignificands, true},
+      {"flat thousands", CostKind::FlatThousands, true},
+      {"subnormal, halves", CostKind::SubnormalHalves, true},
+      {"beyond the range", CostKind::BeyondTheRange, true},
+      {"short significands", CostKind::ShortSignificands, true},
   };
   TaskMaker maker(20261222);
   std::map<std::string, int> paths;
   std::map<std::string, std::map<std::string, int>> pathsByKind;
-  const int tasks = TasksPerKind() * static_cast<int>(std::size(kinds));
   int failures = 0;
-  for (int i = 0; i < tasks && failures < 10; ++i) {
-    // Every kind in turn; of each kind, one task in ten has counts up to 10^4,
-    // one in a thousand up to 10^6.
-    const Kind& kind = kinds[static_cast<std::size_t>(i) % std::size(kinds)];
-    const int round = i / static_cast<int>(std::size(kinds));
-    const std::int32_t maxCount = round % 1000 == 0 ? 1'000'000 : round % 10 == 0 ? 10'000 : 200;
-    const TTransportTask task = maker.Make(kind.kind, maxCount);
-    TSearchPath path{};
-    const TTransportPlan fast = FindCheapestPlan(task, path);
-    const TTransportPlan scan = ScanCheapestPlan(task);
-    ++paths[SearchPathName(path)];
-    ++pathsByKind[kind.name][SearchPathName(path)];
-    const bool same = fast.X11 == scan.X11 && fast.X12 == scan.X12 && fast.X21 == scan.X21 &&
-                      fast.X22 == scan.X22 &&
-                      std::memcmp(&fast.Total, &scan.Total, sizeof(double)) == 0;
-    if (!same) {
-      ++failures;
-      ADD_FAILURE() << "task " << i << " (" << kind.name << ") " << Describe(task) << " via "
-                    << SearchPathName(path) << ": fast X11 " << fast.X11 << " total " << fast.Total
-                    << ", scan X11 " << scan.X11 << " total " << scan.Total;
+  // Of each kind in turn: with short ranges, one task in ten has counts up
+  // to 10^4, one in a thousand up to 10^6; with long ranges (a tenth as many
+  // tasks), counts up to 2^12 or 2^14, one in a hundred up to 10^6.
+  const int rounds = TasksPerKind();
+  int i = 0;
+  for (int round = 0; round < rounds && failures < 10; ++round) {
+    for (const Kind& kind : kinds) {
+      if (kind.longRanges && round % 10 != 0) continue;
+      const int turn = kind.longRanges ? round / 10 : round;
+      const std::int32_t maxCount = kind.longRanges ? (turn % 100 == 0 ? 1'000'000
+                                                       : turn % 2 == 0 ? 1 << 14
+                                                                       : 1 << 12)
+                                                    : (turn % 1000 == 0 ? 1'000'000
+                                                       : turn % 10 == 0 ? 10'000
+                                                                        : 200);
+      ++i;
+      const TTransportTask task = maker.Make(kind.kind, maxCount);
+      const bool small = turn % 2 == 0;
+      const TSearchOutcome outcome = RunPlanSearch(task, small ? kSmallSizes : TSearchTuning{});
+      const TTransportPlan& fast = outcome.cheapest.Plan;
+      const TCheapestPlan scanned = ScanCheapestPlan(task);
+      const TTransportPlan& scan = scanned.Plan;
+      const char* path = SearchPathName(outcome.path);
+      for (int p = 0; p <= static_cast<int>(TSearchPath::FullScan); ++p) {
+        if ((outcome.paths >> p & 1) == 0) continue;
+        const char* used = SearchPathName(static_cast<TSearchPath>(p));
+        ++paths[used];
+        ++pathsByKind[kind.name][used];
+      }
+      const bool same = fast.X11 == scan.X11 && fast.X12 == scan.X12 && fast.X21 == scan.X21 &&
+                        fast.X22 == scan.X22 &&
+                        std::memcmp(&fast.Total, &scan.Total, sizeof(double)) == 0 &&
+                        outcome.cheapest.ExtendedTotal == scanned.ExtendedTotal;
+      if (!same) {
+        ++failures;
+        ADD_FAILURE() << "task " << i << " (" << kind.name << (small ? ", small sizes" : "") << ") "
+                      << Describe(task) << " via " << path << ": fast X11 " << fast.X11 << " total "
+                      << fast.Total << ", scan X11 " << scan.X11 << " total " << scan.Total;
+      }
     }
   }
   for (const auto& [kind, counts] : pathsByKind) {
@@ -231,13 +365,10 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
     for (const auto& [name, count] : counts) std::printf(" %s %d", name.c_str(), count);
     std::printf("\n");
   }
-  for (const char* path : {"ShortRange", "Rising", "Falling", "FlatDecided", "Scan"}) {
-    EXPECT_GE(paths[path], 5) << "path " << path << " hardly exercised";
-  }
-  // With double totals the noise bounds of any inexact total span several
-  // doubles, so they never all round alike: FlatFromTop needs extended ones.
-  if (kHasExtendedPrecision) {
-    EXPECT_GE(paths["FlatFromTop"], 5) << "path FlatFromTop hardly exercised";
+  // Every method was used on several tasks (a task may use several).
+  for (int path = 0; path <= static_cast<int>(TSearchPath::FullScan); ++path) {
+    const char* name = SearchPathName(static_cast<TSearchPath>(path));
+    EXPECT_GE(paths[name], 5) << "path " << name << " hardly exercised";
   }
 }
 

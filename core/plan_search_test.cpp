@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/reference_scan.h"
+
 namespace transport {
 namespace {
 
@@ -49,7 +51,7 @@ const SearchCase kSearchCases[] = {
 
 TEST(PlanSearch, FindsTheCheapestPlan) {
   for (const SearchCase& c : kSearchCases) {
-    for (const auto& [search, plan] : {std::pair{"scan", ScanCheapestPlan(c.task)},
+    for (const auto& [search, plan] : {std::pair{"scan", ScanCheapestPlan(c.task).Plan},
                                        std::pair{"fast", FindCheapestPlan(c.task)}}) {
       EXPECT_EQ(plan.X11, c.expected.X11) << search << ": " << c.name;
       EXPECT_EQ(plan.X12, c.expected.X12) << search << ": " << c.name;
@@ -75,7 +77,7 @@ TEST(PlanSearch, KeepsTheCheapestPlanBeyondTheDoubleRange) {
   // an infinite stored best would let the last, dearest plan win.
   if (!kHasExtendedPrecision) GTEST_SKIP() << "long double is not extended here";
   const TTransportTask task{2, 2, 2, 2, DBL_MAX, DBL_MAX / 2, DBL_MAX / 2, DBL_MAX};
-  for (const TTransportPlan& plan : {ScanCheapestPlan(task), FindCheapestPlan(task)}) {
+  for (const TTransportPlan& plan : {ScanCheapestPlan(task).Plan, FindCheapestPlan(task)}) {
     EXPECT_EQ(plan.X11, 0);
     EXPECT_EQ(plan.X22, 0);
     EXPECT_TRUE(std::isinf(plan.Total));
@@ -96,7 +98,7 @@ TEST(PlanSearch, MatchesTheScanWhereCostsAreSubnormalAndClose) {
                             0x0.7491a7b7p-1022,
                             0x0.7491a7b7p-1022,
                             0x0.7491a7b8f04ccp-1022};
-  const TTransportPlan scan = ScanCheapestPlan(task);
+  const TTransportPlan scan = ScanCheapestPlan(task).Plan;
   const TTransportPlan fast = FindCheapestPlan(task);
   if (kHasExtendedPrecision) {
     EXPECT_EQ(scan.X11, 51);

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const transport::TTransportPlan& plan = outcome.Plan;
   Require(plan.X11 >= 0 && plan.X12 >= 0 && plan.X21 >= 0 && plan.X22 >= 0);
-  Require(outcome.TotalText.starts_with("F min="));
+  Require(outcome.Texts.TotalText.starts_with("F min="));
   const auto task = transport::ReadTask(texts, separator);
   Require(task.has_value());
   Require(plan.X11 + plan.X12 == task->Supply1 && plan.X21 + plan.X22 == task->Supply2);
