@@ -53,6 +53,16 @@ TEST(CalculateRequest, ReadsACostTooSmallForADoubleAsZero) {
   EXPECT_EQ(outcome.Texts.TotalText, "F min=21");  // X11 = 4 at no cost, X22 = 5 at 3
 }
 
+TEST(CalculateRequest, ReadsACostThatRoundsToTheLargestDoubleAtExtendedPrecision) {
+  // Above DBL_MAX by less than half a 64-bit ulp: the largest double, on any
+  // machine. The cheapest plan carries nothing on that route.
+  const TCalcOutcome outcome =
+      CalculateRequest({"5", "5", "4", "6", "1,79769313486231570815e308", "6", "3", "5"}, ",");
+  EXPECT_EQ(outcome.MessageText, "");
+  EXPECT_EQ(outcome.Plan.X11, 0);
+  EXPECT_EQ(outcome.Texts.TotalText, "F min=53");
+}
+
 TEST(CalculateRequest, WritesTheTotalWithTheCallersSeparator) {
   const TInputTexts texts{"1", "1", "1", "1", "1,25", "1,25", "1,25", "1,25"};
   EXPECT_EQ(CalculateRequest(texts, ",").Texts.TotalText, "F min=2,5");

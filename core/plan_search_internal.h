@@ -12,18 +12,18 @@ namespace transport {
 
 // The methods of the search, in increasing order of effort.
 enum class TSearchPath {
-  ScanOfFewPlans,    // a short range: every plan scanned, as the reference scan does
-  ExactTotals,       // every total is exact: a few exact totals decide
-  ErrorBounds,       // bounds on the rounding over the whole range decide from a few totals
-  BandBounds,        // tighter bounds over bands of plans whose binades stay put decide
-  OpenBandsScanned,  // the bounds leave bands open, and these are scanned
-  ResidueClasses,    // flat totals and costs of one significand: the classes of residues of
-                     // X11 * significand decide, each class's plans found by Euclid-like jumps
+  ScanOfFewPlans,     // a short range: every plan scanned, as the reference scan does
+  ExactTotals,        // every total is exact: a few exact totals decide
+  ErrorBounds,        // bounds on the rounding over the whole range decide from a few totals
+  BandBounds,         // tighter bounds over bands of plans whose binades stay put decide
+  OpenBandsScanned,   // the bounds leave bands open, and these are scanned
+  ResidueClasses,     // flat totals and costs of one significand: the classes of residues of
+                      // X11 * significand decide, each class's plans found by Euclid-like jumps
   ResidueRectangles,  // the same with costs of two significands, each group flat: pairs of
                       // classes decide, and whether the plans meet them
-  PeriodScanned,     // in a band of fixed binades the totals repeat with a period: one or two
-                     // periods scanned stand for the whole band
-  FullScan,          // an infinite cost, or too many plans left open: every plan scanned
+  PeriodScanned,      // in a band of fixed binades the totals repeat with a period: one or two
+                      // periods scanned stand for the whole band
+  FullScan,           // an infinite cost, or too many plans left open: every plan scanned
 };
 
 struct TSearchTuning {

@@ -11,8 +11,8 @@ std::uint64_t CeilDivide(TUint128 numerator, std::uint64_t denominator) {
 
 // The smallest d >= 0 with low <= (a * d) mod m <= high, for 0 <= a < m and
 // 0 <= low <= high < m.
-std::optional<std::uint64_t> FirstMultipleInto(std::uint64_t a, std::uint64_t m,
-                                               std::uint64_t low, std::uint64_t high) {
+std::optional<std::uint64_t> FirstMultipleInto(std::uint64_t a, std::uint64_t m, std::uint64_t low,
+                                               std::uint64_t high) {
   if (low == 0) return 0;
   if (a == 0) return std::nullopt;
   // (m - a) d mod m = m - (a d mod m) for a d mod m != 0, and 0 is not in
@@ -44,19 +44,19 @@ std::optional<std::int64_t> FirstInResidues(std::int64_t first, std::int64_t las
                                             std::uint64_t factor, std::uint64_t m,
                                             std::uint64_t low, std::uint64_t high) {
   if (first > last) return std::nullopt;
-  const auto start = static_cast<std::uint64_t>(TUint128{static_cast<std::uint64_t>(first)} *
-                                                factor % m);
+  const auto start =
+      static_cast<std::uint64_t>(TUint128{static_cast<std::uint64_t>(first)} * factor % m);
   const auto d = FirstStepInto(factor % m, start, m, low, high);
   if (!d || *d > static_cast<std::uint64_t>(last - first)) return std::nullopt;
   return first + static_cast<std::int64_t>(*d);
 }
 
 std::optional<std::int64_t> LastInResidues(std::int64_t first, std::int64_t last,
-                                           std::uint64_t factor, std::uint64_t m,
-                                           std::uint64_t low, std::uint64_t high) {
+                                           std::uint64_t factor, std::uint64_t m, std::uint64_t low,
+                                           std::uint64_t high) {
   if (first > last) return std::nullopt;
-  const auto start = static_cast<std::uint64_t>(TUint128{static_cast<std::uint64_t>(last)} *
-                                                factor % m);
+  const auto start =
+      static_cast<std::uint64_t>(TUint128{static_cast<std::uint64_t>(last)} * factor % m);
   const auto d = FirstStepInto((m - factor % m) % m, start, m, low, high);
   if (!d || *d > static_cast<std::uint64_t>(last - first)) return std::nullopt;
   return last - static_cast<std::int64_t>(*d);

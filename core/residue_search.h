@@ -21,7 +21,7 @@ std::optional<std::int64_t> FirstInResidues(std::int64_t first, std::int64_t las
                                             std::uint64_t factor, std::uint64_t m,
                                             std::uint64_t low, std::uint64_t high);
 std::optional<std::int64_t> LastInResidues(std::int64_t first, std::int64_t last,
-                                           std::uint64_t factor, std::uint64_t m,
-                                           std::uint64_t low, std::uint64_t high);
+                                           std::uint64_t factor, std::uint64_t m, std::uint64_t low,
+                                           std::uint64_t high);
 
 }  // namespace transport

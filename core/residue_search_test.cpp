@@ -32,7 +32,7 @@ TEST(FirstStepInto, FindsTheFirstStepIntoAnInterval) {
   const Case cases[] = {
       {"already inside", 3, 5, 16, 4, 6, 0},
       {"without a wrap", 3, 0, 100, 10, 12, 4},
-      {"after wraps", 7, 0, 16, 1, 1, 7},                        // 49 = 3 * 16 + 1
+      {"after wraps", 7, 0, 16, 1, 1, 7},                           // 49 = 3 * 16 + 1
       {"a multiplier above half the modulus", 13, 0, 16, 1, 1, 5},  // 65 = 4 * 16 + 1
       {"never: the multiplier divides the modulus", 4, 1, 16, 2, 3, std::nullopt},
       {"zero multiplier, outside", 0, 5, 16, 6, 9, std::nullopt},
@@ -86,8 +86,7 @@ TEST(InResidues, FindsTheFirstAndLastPlanOfAClass) {
   for (const Case& c : cases) {
     EXPECT_EQ(FirstInResidues(c.first, c.last, c.factor, c.m, c.low, c.high), c.firstFound)
         << c.name;
-    EXPECT_EQ(LastInResidues(c.first, c.last, c.factor, c.m, c.low, c.high), c.lastFound)
-        << c.name;
+    EXPECT_EQ(LastInResidues(c.first, c.last, c.factor, c.m, c.low, c.high), c.lastFound) << c.name;
   }
 }
 
