@@ -125,6 +125,10 @@ struct TStep {
   bool steady = true;     // it is exact, or its input keeps one binade, or its exact
                           // value keeps still
   bool oneBinade = true;  // it is exact, or its input keeps one binade
+  // A sum that passes one operand on exactly: its input keeps one binade, in
+  // which the larger operand lies (so it is on the grid) while the other is
+  // below half the ulp. 1: the product is lost; 2: the partial sum before.
+  int absorbs = 0;
 };
 
 // The classes of residues of a flat band (see ClassesOf): with one group of
@@ -143,10 +147,14 @@ struct TBand {
   std::array<TStep, kSteps> steps{};
   TExactSum error;  // E, with |t(x) - T(x)| <= E on the band
   Extended errorApprox = 0;
-  bool exact = true;                                 // no step rounds: t = T
-  bool steady = true;                                // every step steady, and no total can overflow
-  int largestUlp = std::numeric_limits<int>::min();  // over the steps that round
-  bool classesTried = false;                         // classes is set where they apply
+  bool exact = true;   // no step rounds: t = T
+  bool steady = true;  // every step that reaches the total steady, and no total can overflow
+  // The routes whose products reach the total (the others are absorbed, or
+  // zero): bit i for route i; and the largest ulp among the steps that round
+  // on the way from them to the total. Only these decide the totals.
+  unsigned live = 0;
+  int liveLargestUlp = std::numeric_limits<int>::min();
+  bool classesTried = false;  // classes is set where they apply
   std::optional<TClasses> classes;
   // With flat totals and a period shorter than the band, the least total of
   // a period, which is the band's least; NaN until one period is scanned.
@@ -174,39 +182,6 @@ class PlanSearch {
       finite_ = finite_ && std::isfinite(costs[i]);
     }
     if (!finite_) return;
-    for (const TRoute& route : routes_) {
-      if (route.parts.significand != 0) {
-        leastExponent_ = std::min(leastExponent_, route.parts.exponent);
-      }
-    }
-    // The groups of routes whose costs have one significand.
-    for (std::size_t i = 0; i < 4; ++i) {
-      const std::uint64_t significand = routes_[i].parts.significand;
-      if (significand == 0) continue;
-      int g = 0;
-      while (g < groupCount_ && groups_[static_cast<std::size_t>(g)] != significand) ++g;
-      if (g == 2) {
-        groupCount_ = 3;  // too many
-        break;
-      }
-      if (g == groupCount_) groups_[static_cast<std::size_t>(groupCount_++)] = significand;
-      group_[i] = g;
-    }
-    // partialsCancel_[j]: in the partial total of the routes up to j, the
-    // costs of each group add up to zero (with the signs of the counts).
-    groupsCancel_ = groupCount_ == 1 || groupCount_ == 2;
-    for (std::size_t j = 0; j < 4 && groupsCancel_; ++j) {
-      bool cancel = true;
-      for (int g = 0; g < groupCount_; ++g) {
-        TExactSum slope;
-        for (std::size_t i = 0; i <= j; ++i) {
-          if (group_[i] == g) slope.AddPowerOfTwo(routes_[i].parts.exponent, routes_[i].falls);
-        }
-        cancel = cancel && slope.Sign() == 0;
-      }
-      partialsCancel_[j] = cancel;
-    }
-    groupsCancel_ = groupsCancel_ && partialsCancel_[3];
     for (std::size_t j = 0; j < 4; ++j) {
       TExactSum slope;
       for (std::size_t i = 0; i <= j; ++i) {
@@ -221,9 +196,9 @@ class PlanSearch {
     const std::int64_t plans = high_ - low_ + 1;
     if (plans < tuning_.scanFewerThan) return Scanned(TSearchPath::ScanOfFewPlans);
     if (finite_) {
-      // The open bands may cost a quarter of the scan; past that, scanning
-      // every plan is cheaper than settling the rest.
-      budget_ = plans / 4;
+      // The search may evaluate a sixteenth of the plans; where it would need
+      // more, it scans them all instead, at most some 6% slower than the scan.
+      budget_ = plans / 16;
       try {
         global_ = Model(low_, high_);
         Note(global_.exact ? TSearchPath::ExactTotals : TSearchPath::ErrorBounds);
@@ -239,6 +214,65 @@ class PlanSearch {
   }
 
  private:
+  // What the structure of the rounding needs to know of a set of routes (those
+  // that reach the total on a band): the least exponent of their costs, the
+  // sign of their slope, and their groups of one cost significand.
+  struct TRouteSet {
+    int leastExponent = std::numeric_limits<int>::max();
+    int slopeSign = 0;
+    Extended slopeApprox = 0;
+    std::array<std::uint64_t, 2> groups{};     // the significands of the groups
+    std::array<int, 4> group{-1, -1, -1, -1};  // each route's group, -1 outside the set
+    int groupCount = 0;                        // 3 where there are more than two
+    // In the partial total of the set's routes up to j, the costs of each
+    // group add up to zero (with the signs of the counts).
+    std::array<bool, 4> partialsCancel{};
+    bool groupsCancel = false;  // one or two groups, each with a flat total
+  };
+
+  const TRouteSet& RouteSet(unsigned mask) {
+    std::optional<TRouteSet>& cached = routeSets_[mask];
+    if (cached) return *cached;
+    TRouteSet set;
+    TExactSum slope;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const TRoute& route = routes_[i];
+      if ((mask >> i & 1) == 0 || route.parts.significand == 0) continue;
+      set.leastExponent = std::min(set.leastExponent, route.parts.exponent);
+      slope.Add(route.parts.significand, route.parts.exponent, route.falls);
+      set.slopeApprox += route.falls ? -Extended(route.cost) : Extended(route.cost);
+      int g = 0;
+      while (g < set.groupCount &&
+             set.groups[static_cast<std::size_t>(g)] != route.parts.significand) {
+        ++g;
+      }
+      if (g == 2) {
+        set.groupCount = 3;  // too many
+        continue;
+      }
+      if (g == set.groupCount && set.groupCount < 3) {
+        set.groups[static_cast<std::size_t>(set.groupCount++)] = route.parts.significand;
+      }
+      set.group[i] = g;
+    }
+    set.slopeSign = slope.Sign();
+    set.groupsCancel = set.groupCount == 1 || set.groupCount == 2;
+    for (std::size_t j = 0; j < 4 && set.groupsCancel; ++j) {
+      bool cancel = true;
+      for (int g = 0; g < set.groupCount; ++g) {
+        TExactSum partial;
+        for (std::size_t i = 0; i <= j; ++i) {
+          if (set.group[i] == g) partial.AddPowerOfTwo(routes_[i].parts.exponent, routes_[i].falls);
+        }
+        cancel = cancel && partial.Sign() == 0;
+      }
+      set.partialsCancel[j] = cancel;
+    }
+    set.groupsCancel = set.groupsCancel && set.partialsCancel[3];
+    cached = set;
+    return *cached;
+  }
+
   TSearchOutcome Scanned(TSearchPath path) {
     Note(path);
     return {ScanCheapestPlan(task_, low_, high_), path_, paths_};
@@ -295,12 +329,14 @@ class PlanSearch {
     band.last = last;
     std::array<int, kSteps> lowest{};  // a step's result is a multiple of 2^lowest
     std::array<int, kSteps> bound{};   // and at most 2^bound
+    constexpr int kMayBeZero = std::numeric_limits<int>::min();
+    std::array<int, kSteps> floor{};  // and at least 2^floor, or kMayBeZero
+    floor.fill(kMayBeZero);
     bool mayOverflow = false;
     auto roundsAt = [&band](TStep& step, int ulp, int errorExponent) {
       step.rounds = true;
       step.ulp = ulp;
       band.exact = false;
-      band.largestUlp = std::max(band.largestUlp, ulp);
       band.error.AddPowerOfTwo(errorExponent);
       band.errorApprox += std::ldexp(Extended(1), errorExponent);
     };
@@ -318,6 +354,9 @@ class PlanSearch {
       const int width = BitWidth(TUint128{most} * route.parts.significand);
       const int top = width - 1 + route.parts.exponent;
       bound[i] = top + 1;
+      if (least > 0) {
+        floor[i] = BitWidth(TUint128{least} * route.parts.significand) - 1 + route.parts.exponent;
+      }
       mayOverflow = mayOverflow || top >= kOverflowBinade - 1;
       const int ulp = UlpExponent(top);
       if (ulp > route.parts.exponent) {
@@ -345,6 +384,7 @@ class PlanSearch {
         if (!step.zero) {
           lowest[s] = zeroBefore ? lowest[j] : lowest[before];
           bound[s] = zeroBefore ? bound[j] : bound[before];
+          floor[s] = zeroBefore ? floor[j] : floor[before];
         }
         continue;
       }
@@ -357,20 +397,40 @@ class PlanSearch {
       const int top = std::max(upperFirst.TopBitExponent(), upperLast.TopBitExponent());
       bound[s] = top + 1;
       mayOverflow = mayOverflow || top >= kOverflowBinade - 1;
+      if (lowerFirst.Sign() > 0 && lowerLast.Sign() > 0) {
+        floor[s] = std::min(lowerFirst.TopBitExponent(), lowerLast.TopBitExponent());
+      }
       const int ulp = UlpExponent(top);
       if (ulp > lowest[s]) {
-        const bool oneBinade =
-            lowerFirst.Sign() > 0 && lowerLast.Sign() > 0 &&
-            std::min(lowerFirst.TopBitExponent(), lowerLast.TopBitExponent()) == top;
+        const bool oneBinade = floor[s] == top;
         step.oneBinade = oneBinade;
         step.steady = oneBinade || slopeSigns_[j] == 0;
-        const int error = std::min({ulp - 1, bound[before], bound[j]});
+        const int halfUlp = ulp - 1;
+        if (oneBinade && floor[before] >= top && bound[j] < halfUlp) step.absorbs = 1;
+        if (oneBinade && floor[j] >= top && bound[before] < halfUlp) step.absorbs = 2;
+        const int error = std::min({halfUlp, bound[before], bound[j]});
         roundsAt(step, ulp, error);
         feeding.AddPowerOfTwo(error);
       }
     }
+    // From the total back: which steps reach it.
+    std::array<bool, kSteps> reaches{};
+    reaches[kSteps - 1] = true;
+    for (std::size_t s = kSteps - 1; s >= kFirstSum; --s) {
+      const std::size_t before = s == kFirstSum ? 0 : s - 1, product = s - kFirstSum + 1;
+      reaches[before] = reaches[s] && band.steps[s].absorbs != 2;
+      reaches[product] = reaches[s] && band.steps[s].absorbs != 1;
+    }
     band.steady = !mayOverflow;
-    for (const TStep& step : band.steps) band.steady = band.steady && step.steady;
+    for (std::size_t s = 0; s < kSteps; ++s) {
+      const TStep& step = band.steps[s];
+      if (!reaches[s] || step.zero) continue;
+      if (s < kFirstSum) band.live |= 1u << s;
+      band.steady = band.steady && step.steady;
+      if (step.rounds && step.absorbs == 0) {
+        band.liveLargestUlp = std::max(band.liveLargestUlp, step.ulp);
+      }
+    }
     return band;
   }
 
@@ -467,18 +527,20 @@ class PlanSearch {
   std::optional<std::int64_t> SearchOpen(Extended level, std::int64_t from, std::int64_t to,
                                          TDirection direction, TBand& band) {
     const std::int64_t plans = to - from + 1;
-    if (plans > tuning_.scanOpenBandsUpTo && band.steady) {
+    if (plans > tuning_.scanOpenBandsUpTo && band.steady &&
+        band.liveLargestUlp != std::numeric_limits<int>::min()) {
+      const TRouteSet& set = RouteSet(band.live);
       if (!band.classesTried) {
         band.classesTried = true;
-        band.classes = ClassesOf(band);
+        band.classes = ClassesOf(band, set);
       }
-      if (band.classes) return ByClasses(level, from, to, direction, *band.classes);
-      const int periodBits = band.largestUlp - leastExponent_ + 1;
+      if (band.classes) return ByClasses(level, from, to, direction, *band.classes, set);
+      const int periodBits = band.liveLargestUlp - set.leastExponent + 1;
       if (periodBits < kLargestModulusBits) {
         // Flat totals need one period, sloped ones two.
         const std::int64_t period = std::int64_t{1} << periodBits;
-        if (slopeSigns_[3] == 0 ? period < plans : period <= plans / 2) {
-          return ByPeriod(level, from, to, direction, periodBits, band);
+        if (set.slopeSign == 0 ? period < plans : period <= plans / 2) {
+          return ByPeriod(level, from, to, direction, periodBits, band, set);
         }
       }
     }
@@ -513,11 +575,12 @@ class PlanSearch {
   // where k is least, k* from the least total of the top period. Going up,
   // mirrored.
   std::optional<std::int64_t> ByPeriod(Extended level, std::int64_t from, std::int64_t to,
-                                       TDirection direction, int periodBits, TBand& band) {
+                                       TDirection direction, int periodBits, TBand& band,
+                                       const TRouteSet& set) {
     Note(TSearchPath::PeriodScanned);
     const std::int64_t period = std::int64_t{1} << periodBits;
     const bool down = direction == TDirection::Down;
-    const int slope = slopeSigns_[3];
+    const int slope = set.slopeSign;
     if (slope == 0) {
       // Every period of the band holds the same totals: the least of one
       // tells whether any lies at or below level, and then one lies in the
@@ -549,7 +612,9 @@ class PlanSearch {
     gap.AddExtended(level);
     auto enough = [&](std::int64_t k) {
       TExactSum sum = gap;
-      for (const TRoute& route : routes_) {
+      for (std::size_t i = 0; i < 4; ++i) {
+        if ((band.live >> i & 1) == 0) continue;
+        const TRoute& route = routes_[i];
         // slope = sum of +-costs; going up it is negative, so -slope is added.
         sum.Add(TUint128{static_cast<std::uint64_t>(k)} * route.parts.significand,
                 route.parts.exponent + periodBits, route.falls == down);
@@ -557,8 +622,10 @@ class PlanSearch {
       return sum.Sign() >= 0;
     };
     const std::int64_t most = (to - from) / period + 1;
+    // A guess for the galloping, guarded as in Holding: the rounded slope may
+    // be zero or the quotient infinite where the exact ones are not.
     const Extended ratio =
-        (least - level) / (std::fabs(slopeApprox_) * static_cast<Extended>(period));
+        (least - level) / (std::fabs(set.slopeApprox) * static_cast<Extended>(period));
     const std::int64_t guess =
         std::isfinite(ratio)
             ? static_cast<std::int64_t>(std::clamp(ratio, Extended(1), Extended(most)))
@@ -591,22 +658,22 @@ class PlanSearch {
   // plan: y = x * Ma runs through all residues in any 2^J plans, and x * Mb
   // is c y + g with c = Mb / Ma modulo 2^J. Empty where this does not apply,
   // or there are too many classes.
-  std::optional<TClasses> ClassesOf(const TBand& band) {
-    if (!groupsCancel_) return std::nullopt;
+  std::optional<TClasses> ClassesOf(const TBand& band, const TRouteSet& set) {
+    if (!set.groupsCancel) return std::nullopt;
     TClasses classes;
-    classes.groups = groupCount_;
-    classes.modulusBits = band.largestUlp - leastExponent_ + 1;
+    classes.groups = set.groupCount;
+    classes.modulusBits = band.liveLargestUlp - set.leastExponent + 1;
     if (classes.modulusBits > kLargestModulusBits) return std::nullopt;
     const std::uint64_t modulus = std::uint64_t{1} << classes.modulusBits;
     for (std::size_t j = 1; j < 4; ++j) {
       const TStep& sum = band.steps[kFirstSum + j - 1];
-      if (sum.rounds && !sum.oneBinade && !partialsCancel_[j]) return std::nullopt;
+      if (sum.rounds && !sum.oneBinade && !set.partialsCancel[j]) return std::nullopt;
     }
     std::int64_t changes = 1;
-    for (int g = 0; g < groupCount_; ++g) {
+    for (int g = 0; g < set.groupCount; ++g) {
       std::int64_t groupChanges = 1;
       for (std::size_t i = 0; i < 4; ++i) {
-        if (band.steps[i].zero || group_[i] != g) continue;
+        if ((band.live >> i & 1) == 0 || set.group[i] != g) continue;
         if (!band.steps[i].rounds) return std::nullopt;
         const int bits = classes.modulusBits + routes_[i].parts.exponent - band.steps[i].ulp;
         if (bits > 30) return std::nullopt;
@@ -615,15 +682,15 @@ class PlanSearch {
       changes *= groupChanges;
       if (changes > tuning_.residueClassesUpTo) return std::nullopt;
     }
-    if (groupCount_ == 2 && band.last - band.first + 1 < static_cast<std::int64_t>(modulus)) {
+    if (set.groupCount == 2 && band.last - band.first + 1 < static_cast<std::int64_t>(modulus)) {
       return std::nullopt;  // rectangles met by no plan of the band cannot be told apart
     }
-    for (int g = 0; g < groupCount_; ++g) {
+    for (int g = 0; g < set.groupCount; ++g) {
       std::vector<std::uint64_t>& cuts = classes.starts[static_cast<std::size_t>(g)];
       cuts.push_back(0);
       for (std::size_t i = 0; i < 4; ++i) {
-        if (band.steps[i].zero || group_[i] != g) continue;
-        AddChanges(cuts, routes_[i], band.steps[i].ulp, classes.modulusBits);
+        if ((band.live >> i & 1) == 0 || set.group[i] != g) continue;
+        AddChanges(cuts, routes_[i], band.steps[i].ulp, classes.modulusBits, set.leastExponent);
       }
       std::sort(cuts.begin(), cuts.end());
       cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
@@ -633,15 +700,15 @@ class PlanSearch {
     };
     const std::vector<std::uint64_t>& first = classes.starts[0];
     const std::vector<std::uint64_t>& second = classes.starts[1];
-    const std::size_t rectangles = first.size() * (groupCount_ == 2 ? second.size() : 1);
+    const std::size_t rectangles = first.size() * (set.groupCount == 2 ? second.size() : 1);
     Spend(static_cast<std::int64_t>(rectangles));
     classes.totals.assign(rectangles, std::numeric_limits<Extended>::quiet_NaN());
     auto decide = [&](std::size_t k, std::int64_t plan) {
       classes.totals[k] = Total(plan);
       classes.least = std::min(classes.least, classes.totals[k]);
     };
-    const std::uint64_t ma = groups_[0] % modulus;
-    if (groupCount_ == 1) {
+    const std::uint64_t ma = set.groups[0] % modulus;
+    if (set.groupCount == 1) {
       for (std::size_t c = 0; c < first.size(); ++c) {
         const auto plan =
             FirstInResidues(band.first, band.last, ma, modulus, first[c], end(first, c));
@@ -652,12 +719,12 @@ class PlanSearch {
     const std::uint64_t mask = modulus - 1;
     const std::uint64_t inverse = InverseOfOdd(ma) & mask;
     const std::uint64_t ratio =
-        static_cast<std::uint64_t>(TUint128{groups_[1] % modulus} * inverse) & mask;
+        static_cast<std::uint64_t>(TUint128{set.groups[1] % modulus} * inverse) & mask;
     const auto at = [&](std::uint64_t factor) {
       return static_cast<std::uint64_t>(TUint128{static_cast<std::uint64_t>(band.first)} * factor) &
              mask;
     };
-    const std::uint64_t startA = at(ma), startB = at(groups_[1] % modulus);
+    const std::uint64_t startA = at(ma), startB = at(set.groups[1] % modulus);
     const std::uint64_t shift =
         (startB + modulus - (static_cast<std::uint64_t>(TUint128{ratio} * startA) & mask)) & mask;
     for (std::size_t a = 0; a < first.size(); ++a) {
@@ -678,11 +745,11 @@ class PlanSearch {
 
   // The values of r in [1, 2^modulusBits) at which the rounded product of
   // route changes, with its rounding bit at ulp.
-  void AddChanges(std::vector<std::uint64_t>& cuts, const TRoute& route, int ulp,
-                  int modulusBits) const {
+  void AddChanges(std::vector<std::uint64_t>& cuts, const TRoute& route, int ulp, int modulusBits,
+                  int leastExponent) const {
     const std::uint64_t modulus = std::uint64_t{1} << modulusBits;
-    const int shift = route.parts.exponent - leastExponent_;
-    const int roundingBit = ulp - leastExponent_;
+    const int shift = route.parts.exponent - leastExponent;
+    const int roundingBit = ulp - leastExponent;
     const TUint128 step = TUint128{1} << shift;
     const TUint128 grid = TUint128{1} << roundingBit, half = grid / 2;
     const auto signedModulus = static_cast<std::int64_t>(modulus);
@@ -713,7 +780,8 @@ class PlanSearch {
   }
 
   std::optional<std::int64_t> ByClasses(Extended level, std::int64_t from, std::int64_t to,
-                                        TDirection direction, const TClasses& classes) {
+                                        TDirection direction, const TClasses& classes,
+                                        const TRouteSet& set) {
     Note(classes.groups == 2 ? TSearchPath::ResidueRectangles : TSearchPath::ResidueClasses);
     if (!(classes.least <= level)) return std::nullopt;
     const std::uint64_t modulus = std::uint64_t{1} << classes.modulusBits;
@@ -730,7 +798,7 @@ class PlanSearch {
       if (!(classes.totals[c] <= level)) continue;
       const std::uint64_t low = starts[c];
       const std::uint64_t high = c + 1 < starts.size() ? starts[c + 1] - 1 : modulus - 1;
-      const std::uint64_t factor = groups_[0] % modulus;
+      const std::uint64_t factor = set.groups[0] % modulus;
       const auto plan = direction == TDirection::Up
                             ? FirstInResidues(from, to, factor, modulus, low, high)
                             : LastInResidues(from, to, factor, modulus, low, high);
@@ -770,6 +838,9 @@ class PlanSearch {
       const Extended least =
           std::max(std::min(atLow, atHigh), std::numeric_limits<Extended>::min());
       const Extended most = std::max(atLow, atHigh);
+      // Cuts only place bands (the bounds of every band are exact whatever the
+      // cuts); where the rounded slope vanishes or the transition would
+      // cover the range, none are worth placing.
       if (!std::isfinite(most) || !std::isfinite(width) || slope == 0 ||
           width > static_cast<Extended>(high_ - low_)) {
         continue;
@@ -889,13 +960,8 @@ class PlanSearch {
   const std::int64_t low_, high_;
   std::array<TRoute, 4> routes_{};
   bool finite_ = true;
-  int leastExponent_ = std::numeric_limits<int>::max();  // q: least bit of the costs
-  std::array<std::uint64_t, 2> groups_{};                // the significands of the groups of routes
-  std::array<int, 4> group_{-1, -1, -1, -1};             // each route's group, -1 for a zero cost
-  int groupCount_ = 0;                                   // 3 where there are more than two
-  std::array<bool, 4> partialsCancel_{};
-  bool groupsCancel_ = false;        // one or two groups, each with a flat total
-  std::array<int, 4> slopeSigns_{};  // of the partial totals over routes 0..j
+  std::array<std::optional<TRouteSet>, 16> routeSets_;  // by the mask of their routes
+  std::array<int, 4> slopeSigns_{};                     // of the partial totals over routes 0..j
   Extended slopeApprox_ = 0;
   TBand global_;
   std::vector<std::int64_t> bandStarts_;

@@ -27,9 +27,9 @@ enum class TSearchPath {
 };
 
 struct TSearchTuning {
-  // Ranges of fewer plans are scanned whole: there a scan is quicker than
-  // setting up the exact bounds.
-  std::int64_t scanFewerThan = 256;
+  // Ranges of fewer plans are scanned whole: the exact bounds cost some 3 us,
+  // the time a scan takes over some 700 plans.
+  std::int64_t scanFewerThan = 1024;
   // Open bands of at most this many plans are scanned as they are.
   std::int64_t scanOpenBandsUpTo = 4096;
   // The most residue classes worth deciding one by one.
