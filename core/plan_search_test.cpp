@@ -153,7 +153,7 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
        TSearchPath::PeriodScanned},
       // (Only a task built by hand holds one; every total is infinite.)
       {"an infinite cost: all scanned",
-       {300, 400, 300, 400, 1, 1, 1, HUGE_VAL},
+       {3000, 4000, 3000, 4000, 1, 1, 1, HUGE_VAL},
        false,
        TSearchPath::FullScan},
   };
