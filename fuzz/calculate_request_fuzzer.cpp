@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "core/calculation.h"
+#include "core/plan_search_internal.h"
+#include "core/reference_scan.h"
 
 namespace {
 
@@ -46,12 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(task.has_value());
   Require(plan.X11 + plan.X12 == task->Supply1 && plan.X21 + plan.X22 == task->Supply2);
   Require(plan.X11 + plan.X21 == task->Demand1 && plan.X12 + plan.X22 == task->Demand2);
-  // The fast search must agree with the reference scan, bit for bit.
+  // The fast search must agree with the reference scan, bit for bit; so must
+  // the search with its method sizes set so small that every method runs on
+  // these short ranges.
   const transport::TFeasibleRange range = transport::FeasibleRange(*task);
   if (range.High - range.Low <= 100'000) {
-    const transport::TTransportPlan scanned = transport::ScanCheapestPlan(*task);
-    Require(scanned.X11 == plan.X11 &&
-            std::memcmp(&scanned.Total, &plan.Total, sizeof(double)) == 0);
+    const transport::TCheapestPlan scanned = transport::ScanCheapestPlan(*task);
+    auto same = [&scanned](const transport::TCheapestPlan& found) {
+      return found.Plan.X11 == scanned.Plan.X11 &&
+             std::memcmp(&found.Plan.Total, &scanned.Plan.Total, sizeof(double)) == 0 &&
+             std::memcmp(&found.ExtendedTotal, &scanned.ExtendedTotal,
+                         sizeof(transport::Extended)) == 0;
+    };
+    Require(scanned.Plan.X11 == plan.X11 &&
+            std::memcmp(&scanned.Plan.Total, &plan.Total, sizeof(double)) == 0);
+    Require(same(transport::FindCheapestPlanWithTotal(*task)));
+    Require(same(transport::RunPlanSearch(*task, {2, 2, 1 << 14}).cheapest));
   }
   return 0;
 }
