@@ -16,8 +16,9 @@
 
 namespace transport {
 
-// Unsigned 128-bit integers (a GCC and Clang extension on 64-bit targets).
+// 128-bit integers (a GCC and Clang extension on 64-bit targets).
 __extension__ typedef unsigned __int128 TUint128;
+__extension__ typedef __int128 TInt128;
 
 // A finite double as significand * 2^exponent, the significand odd (or zero,
 // with exponent 0). Precondition: value is finite.

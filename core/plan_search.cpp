@@ -140,6 +140,13 @@ struct TClasses {
   std::array<std::vector<std::uint64_t>, 2> starts;  // of the classes of each group
   std::vector<Extended> totals;  // of each class or rectangle; NaN where no plan has it
   Extended least = std::numeric_limits<Extended>::infinity();
+  // With two groups, the least total of all rectangles, each worked out from
+  // its residues, bounds the totals of the band's plans from below
+  // (rectangles that they never meet only lower it). On a band shorter than
+  // 2^J it is all there is: no plan stands for every rectangle it meets.
+  bool bounded = false;
+  TExactSum leastBound;
+  bool bounding = false;  // the band is shorter than 2^J
 };
 
 struct TBand {
@@ -153,6 +160,7 @@ struct TBand {
   // zero): bit i for route i; and the largest ulp among the steps that round
   // on the way from them to the total. Only these decide the totals.
   unsigned live = 0;
+  std::array<bool, kSteps> reaches{};  // each step's result reaches the total
   int liveLargestUlp = std::numeric_limits<int>::min();
   bool classesTried = false;  // classes is set where they apply
   std::optional<TClasses> classes;
@@ -196,9 +204,7 @@ class PlanSearch {
     const std::int64_t plans = high_ - low_ + 1;
     if (plans < tuning_.scanFewerThan) return Scanned(TSearchPath::ScanOfFewPlans);
     if (finite_) {
-      // The search may evaluate a sixteenth of the plans; where it would need
-      // more, it scans them all instead, at most some 6% slower than the scan.
-      budget_ = plans / 16;
+      budget_ = plans / tuning_.giveUpAfterOneIn;
       try {
         global_ = Model(low_, high_);
         Note(global_.exact ? TSearchPath::ExactTotals : TSearchPath::ErrorBounds);
@@ -414,7 +420,7 @@ class PlanSearch {
       }
     }
     // From the total back: which steps reach it.
-    std::array<bool, kSteps> reaches{};
+    std::array<bool, kSteps>& reaches = band.reaches;
     reaches[kSteps - 1] = true;
     for (std::size_t s = kSteps - 1; s >= kFirstSum; --s) {
       const std::size_t before = s == kFirstSum ? 0 : s - 1, product = s - kFirstSum + 1;
@@ -574,6 +580,30 @@ class PlanSearch {
   // at or below level being x - k(x) P, so the answer lies in the period
   // where k is least, k* from the least total of the top period. Going up,
   // mirrored.
+  struct TPeriodScan {
+    std::optional<std::int64_t> found;  // the first plan met at or below level
+    Extended least;                     // the least total of the plans scanned
+  };
+
+  // Scans count plans up or down from start, noting their least total, and
+  // stops at the first at or below level where asked to. Four minima in turn:
+  // one would tie every total to the comparison before it.
+  TPeriodScan ScanPeriod(Extended level, std::int64_t start, std::int64_t count,
+                         TDirection direction, bool stopAtLevel) {
+    Spend(count);
+    const std::int64_t step = direction == TDirection::Up ? 1 : -1;
+    std::array<Extended, 4> least;
+    least.fill(std::numeric_limits<Extended>::infinity());
+    for (std::int64_t i = 0; i < count; ++i) {
+      const std::int64_t x = start + step * i;
+      const Extended total = Total(x);
+      if (stopAtLevel && total <= level) return {x, total};
+      Extended& slot = least[static_cast<std::size_t>(i & 3)];
+      if (total < slot) slot = total;
+    }
+    return {std::nullopt, std::min(std::min(least[0], least[1]), std::min(least[2], least[3]))};
+  }
+
   std::optional<std::int64_t> ByPeriod(Extended level, std::int64_t from, std::int64_t to,
                                        TDirection direction, int periodBits, TBand& band,
                                        const TRouteSet& set) {
@@ -586,11 +616,7 @@ class PlanSearch {
       // tells whether any lies at or below level, and then one lies in the
       // first period searched.
       if (std::isnan(band.periodLeast)) {
-        Spend(period);
-        Extended least = std::numeric_limits<Extended>::infinity();
-        for (std::int64_t x = band.first; x < band.first + period; ++x)
-          least = std::min(least, Total(x));
-        band.periodLeast = least;
+        band.periodLeast = ScanPeriod(level, band.first, period, TDirection::Up, false).least;
       }
       if (band.periodLeast > level) return std::nullopt;
     }
@@ -598,14 +624,9 @@ class PlanSearch {
       return down ? Scan(level, to - period + 1, to, direction)
                   : Scan(level, from, from + period - 1, direction);
     }
-    Spend(period);
-    Extended least = std::numeric_limits<Extended>::infinity();
-    for (std::int64_t i = 0; i < period; ++i) {
-      const std::int64_t x = down ? to - i : from + i;
-      const Extended total = Total(x);
-      if (total <= level) return x;
-      least = std::min(least, total);
-    }
+    const TPeriodScan scan = ScanPeriod(level, down ? to : from, period, direction, true);
+    if (scan.found) return scan.found;
+    const Extended least = scan.least;
     // The least k >= 1 with k P |slope| >= least - level.
     TExactSum gap;
     gap.AddExtended(least, true);
@@ -669,44 +690,37 @@ class PlanSearch {
       const TStep& sum = band.steps[kFirstSum + j - 1];
       if (sum.rounds && !sum.oneBinade && !set.partialsCancel[j]) return std::nullopt;
     }
-    std::int64_t changes = 1;
+    // Rectangles that no plan of a band shorter than 2^J meets cannot be
+    // told from those that some plan meets: their totals are worked out from
+    // residues instead, for a lower bound.
+    classes.bounding =
+        set.groupCount == 2 && band.last - band.first + 1 < static_cast<std::int64_t>(modulus);
+    std::size_t rectangles = 1;
     for (int g = 0; g < set.groupCount; ++g) {
-      std::int64_t groupChanges = 1;
-      for (std::size_t i = 0; i < 4; ++i) {
-        if ((band.live >> i & 1) == 0 || set.group[i] != g) continue;
-        if (!band.steps[i].rounds) return std::nullopt;
-        const int bits = classes.modulusBits + routes_[i].parts.exponent - band.steps[i].ulp;
-        if (bits > 30) return std::nullopt;
-        groupChanges += std::int64_t{1} << bits;
-      }
-      changes *= groupChanges;
-      if (changes > tuning_.residueClassesUpTo) return std::nullopt;
-    }
-    if (set.groupCount == 2 && band.last - band.first + 1 < static_cast<std::int64_t>(modulus)) {
-      return std::nullopt;  // rectangles met by no plan of the band cannot be told apart
-    }
-    for (int g = 0; g < set.groupCount; ++g) {
-      std::vector<std::uint64_t>& cuts = classes.starts[static_cast<std::size_t>(g)];
-      cuts.push_back(0);
-      for (std::size_t i = 0; i < 4; ++i) {
-        if ((band.live >> i & 1) == 0 || set.group[i] != g) continue;
-        AddChanges(cuts, routes_[i], band.steps[i].ulp, classes.modulusBits, set.leastExponent);
-      }
-      std::sort(cuts.begin(), cuts.end());
-      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+      auto cuts = GroupCuts(band, set, g, classes.modulusBits);
+      if (!cuts) return std::nullopt;
+      rectangles *= cuts->size();
+      if (rectangles > static_cast<std::size_t>(tuning_.residueClassesUpTo)) return std::nullopt;
+      classes.starts[static_cast<std::size_t>(g)] = std::move(*cuts);
     }
     const auto end = [modulus](const std::vector<std::uint64_t>& cuts, std::size_t c) {
       return c + 1 < cuts.size() ? cuts[c + 1] - 1 : modulus - 1;
     };
     const std::vector<std::uint64_t>& first = classes.starts[0];
     const std::vector<std::uint64_t>& second = classes.starts[1];
-    const std::size_t rectangles = first.size() * (set.groupCount == 2 ? second.size() : 1);
     Spend(static_cast<std::int64_t>(rectangles));
     classes.totals.assign(rectangles, std::numeric_limits<Extended>::quiet_NaN());
     auto decide = [&](std::size_t k, std::int64_t plan) {
       classes.totals[k] = Total(plan);
       classes.least = std::min(classes.least, classes.totals[k]);
     };
+    if (set.groupCount == 2) {
+      classes.bounded = LeastByResidues(band, set, classes);
+      if (classes.bounding) {
+        if (!classes.bounded) return std::nullopt;
+        return classes;
+      }
+    }
     const std::uint64_t ma = set.groups[0] % modulus;
     if (set.groupCount == 1) {
       for (std::size_t c = 0; c < first.size(); ++c) {
@@ -743,34 +757,204 @@ class PlanSearch {
     return classes;
   }
 
-  // The values of r in [1, 2^modulusBits) at which the rounded product of
-  // route changes, with its rounding bit at ulp.
-  void AddChanges(std::vector<std::uint64_t>& cuts, const TRoute& route, int ulp, int modulusBits,
-                  int leastExponent) const {
+  // A product's input as a function of r in [0, 2^J) that is congruent to
+  // it modulo 2^J, in units of 2^q: start + step r where the count rises
+  // with x, start + step (2^J - r) where it falls (never below zero).
+  struct TProxy {
+    TUint128 start, step;
+    bool falls;
+    std::uint64_t modulus;
+    TUint128 At(std::uint64_t r) const {
+      return falls ? start + step * (modulus - r) : start + step * r;
+    }
+  };
+
+  TProxy ProxyOf(const TRoute& route, int leastExponent, int modulusBits) const {
     const std::uint64_t modulus = std::uint64_t{1} << modulusBits;
-    const int shift = route.parts.exponent - leastExponent;
-    const int roundingBit = ulp - leastExponent;
-    const TUint128 step = TUint128{1} << shift;
-    const TUint128 grid = TUint128{1} << roundingBit, half = grid / 2;
     const auto signedModulus = static_cast<std::int64_t>(modulus);
     const auto offset = static_cast<std::uint64_t>(
         ((route.offset % signedModulus) + signedModulus) % signedModulus);
-    const TUint128 start =
-        (TUint128{offset} * route.parts.significand % modulus) * step % modulus;  // at r = 0
-    // Rising input v(r) = start + step r; falling v(r) = start + step (2^J - r),
-    // the same modulo 2^J. v rounds up past j 2^k from tie_j on: the midpoint
-    // (j + 1/2) 2^k, or one above it where the tie goes down to an even j.
-    const TUint128 lowest = route.falls ? start + step : start;
-    const TUint128 highest = route.falls ? start + step * modulus : start + step * (modulus - 1);
+    const TUint128 step = TUint128{1} << (route.parts.exponent - leastExponent);
+    const TUint128 start = (TUint128{offset} * route.parts.significand % modulus) * step % modulus;
+    return {start, step, route.falls, modulus};
+  }
+
+  // v rounded to a multiple of 2^bit, ties to even (bit >= 1).
+  static TUint128 RoundAt(TUint128 v, int bit) {
+    const TUint128 grid = TUint128{1} << bit, half = grid / 2;
+    const TUint128 down = v >> bit << bit, rest = v - down;
+    const bool up = rest > half || (rest == half && ((v >> bit) & 1) != 0);
+    return up ? down + grid : down;
+  }
+
+  // The least v with RoundAt(v, bit) >= w.
+  static TUint128 LeastRoundingTo(TUint128 w, int bit) {
+    if (w == 0) return 0;
+    const TUint128 grid = TUint128{1} << bit;
+    const TUint128 index = (w + grid - 1) >> bit;  // of the least multiple of 2^bit at or above w
+    // Its midpoint below rounds to it where its index is even.
+    return index * grid - grid / 2 + ((index & 1) == 0 ? 0 : 1);
+  }
+
+  // The values of r in [1, 2^J) at which the rounded product with this proxy
+  // changes, where it rounds at bit roundingBit (in units).
+  static void AddChanges(std::vector<std::uint64_t>& cuts, const TProxy& proxy, int roundingBit) {
+    const TUint128 grid = TUint128{1} << roundingBit, half = grid / 2;
+    const TUint128 lowest = proxy.At(proxy.falls ? proxy.modulus - 1 : 0);
+    const TUint128 highest = proxy.At(proxy.falls ? 0 : proxy.modulus - 1);
+    // v(r) rounds up past the multiple j 2^k from LeastRoundingTo((j + 1) 2^k) on.
     for (TUint128 j = lowest >= half ? (lowest - half) / grid : 0; j * grid + half <= highest;
          ++j) {
-      const TUint128 tie = j * grid + half + ((j & 1) == 0 ? 1 : 0);
+      const TUint128 tie = LeastRoundingTo((j + 1) * grid, roundingBit);
       if (tie <= lowest || tie > highest) continue;
-      // The first r at which v(r) has passed tie.
-      const TUint128 r = route.falls ? (start + step * modulus - tie + step) / step
-                                     : (tie - start + step - 1) / step;
-      if (r >= 1 && r < modulus) cuts.push_back(static_cast<std::uint64_t>(r));
+      if (const auto r = FirstPast(proxy, tie)) cuts.push_back(*r);
     }
+  }
+
+  // The first r in [1, 2^J) at which the proxy has passed v: risen to v or
+  // more, or fallen below it.
+  static std::optional<std::uint64_t> FirstPast(const TProxy& proxy, TUint128 v) {
+    if (proxy.falls ? v > proxy.At(0) : v <= proxy.start) return std::nullopt;  // at r = 0
+    const TUint128 r = proxy.falls ? (proxy.At(0) - v) / proxy.step + 1
+                                   : (v - proxy.start + proxy.step - 1) / proxy.step;
+    if (r < 1 || r >= proxy.modulus) return std::nullopt;
+    return static_cast<std::uint64_t>(r);
+  }
+
+  // The starts of the classes of residues of group g: where a rounded
+  // product of the group changes. Where the group holds routes 1-1 and 1-2
+  // and their sum rounds in one binade, the sum's changes stand for the
+  // product that changes more often: within each class of the other, the
+  // sum's input is a staircase of it, and the rounded sum changes only where
+  // the staircase passes its midpoints. Empty where there are too many.
+  std::optional<std::vector<std::uint64_t>> GroupCuts(const TBand& band, const TRouteSet& set,
+                                                      int g, int modulusBits) const {
+    const auto limit = static_cast<std::size_t>(tuning_.residueClassesUpTo);
+    const auto member = [&](std::size_t i) {
+      return (band.live >> i & 1) != 0 && set.group[i] == g;
+    };
+    const auto changes = [&](std::size_t i) {
+      const int bits = modulusBits + routes_[i].parts.exponent - band.steps[i].ulp;
+      return bits > 30 ? limit + 1 : std::size_t{1} << bits;
+    };
+    // An exact product moves with r, and the sums with it.
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (member(i) && !band.steps[i].rounds) return std::nullopt;
+    }
+    const TStep& firstSum = band.steps[kFirstSum];
+    const bool bySum =
+        member(0) && member(1) && firstSum.rounds && firstSum.oneBinade && firstSum.absorbs == 0;
+    std::vector<std::uint64_t> cuts{0};
+    std::size_t planned = 1;
+    for (std::size_t i = bySum ? 2 : 0; i < 4; ++i) {
+      if (member(i)) planned += changes(i);
+    }
+    const std::size_t outer = bySum && changes(1) < changes(0) ? 1 : 0, inner = 1 - outer;
+    if (bySum) planned += changes(outer);
+    if (planned > limit) return std::nullopt;
+    for (std::size_t i = bySum ? 2 : 0; i < 4; ++i) {
+      if (!member(i)) continue;
+      AddChanges(cuts, ProxyOf(routes_[i], set.leastExponent, modulusBits),
+                 band.steps[i].ulp - set.leastExponent);
+    }
+    if (bySum) {
+      const TProxy outerProxy = ProxyOf(routes_[outer], set.leastExponent, modulusBits);
+      const TProxy innerProxy = ProxyOf(routes_[inner], set.leastExponent, modulusBits);
+      const int outerBit = band.steps[outer].ulp - set.leastExponent;
+      const int innerBit = band.steps[inner].ulp - set.leastExponent;
+      const int sumBit = firstSum.ulp - set.leastExponent;
+      std::vector<std::uint64_t> outerCuts{0};
+      AddChanges(outerCuts, outerProxy, outerBit);
+      std::sort(outerCuts.begin(), outerCuts.end());
+      outerCuts.erase(std::unique(outerCuts.begin(), outerCuts.end()), outerCuts.end());
+      for (std::size_t c = 0; c < outerCuts.size(); ++c) {
+        const std::uint64_t low = outerCuts[c];
+        const std::uint64_t high =
+            c + 1 < outerCuts.size() ? outerCuts[c + 1] - 1 : outerProxy.modulus - 1;
+        cuts.push_back(low);
+        // The sum's input over the class: constant + the inner staircase.
+        const TUint128 outerRounded = RoundAt(outerProxy.At(low), outerBit);
+        const TUint128 atLow = outerRounded + RoundAt(innerProxy.At(low), innerBit);
+        const TUint128 atHigh = outerRounded + RoundAt(innerProxy.At(high), innerBit);
+        const TUint128 least = std::min(atLow, atHigh), most = std::max(atLow, atHigh);
+        const TUint128 grid = TUint128{1} << sumBit;
+        for (TUint128 point = RoundAt(least, sumBit) + grid; point <= RoundAt(most, sumBit);
+             point += grid) {
+          // The sum rounds to point or above from input tie on, which the
+          // inner rounded product reaches from innerTie on.
+          const TUint128 tie = LeastRoundingTo(point, sumBit);
+          if (tie <= outerRounded) continue;
+          const auto r = FirstPast(innerProxy, LeastRoundingTo(tie - outerRounded, innerBit));
+          if (r && *r > low && *r <= high) cuts.push_back(*r);
+          if (cuts.size() > limit) return std::nullopt;
+        }
+      }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    if (cuts.size() > limit) return std::nullopt;
+    return cuts;
+  }
+
+  // The least total over the rectangles of classes, worked out from their
+  // residues: with every product reaching the total rounding (in one binade),
+  // every step's error is RN(v) - v for v its input's congruent proxy, so the
+  // total is T of those routes (flat) plus the errors. False where a sum
+  // straddles binades.
+  bool LeastByResidues(const TBand& band, const TRouteSet& set, TClasses& classes) const {
+    for (std::size_t s = kFirstSum; s < kSteps; ++s) {
+      const TStep& step = band.steps[s];
+      if (band.reaches[s] && step.rounds && step.absorbs == 0 && !step.oneBinade) return false;
+    }
+    std::array<TProxy, 4> proxies{};
+    for (std::size_t i = 0; i < 4; ++i) {
+      if ((band.live >> i & 1) != 0) {
+        proxies[i] = ProxyOf(routes_[i], set.leastExponent, classes.modulusBits);
+      }
+    }
+    auto bitOf = [&](std::size_t s) { return band.steps[s].ulp - set.leastExponent; };
+    const std::vector<std::uint64_t>& first = classes.starts[0];
+    const std::vector<std::uint64_t>& second = classes.starts[1];
+    bool any = false;
+    TInt128 leastError = 0;
+    for (std::uint64_t residueA : first) {
+      for (std::uint64_t residueB : second) {
+        std::array<TUint128, kSteps> value{};
+        TInt128 error = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+          if ((band.live >> i & 1) == 0) continue;
+          const TUint128 input = proxies[i].At(set.group[i] == 0 ? residueA : residueB);
+          value[i] = RoundAt(input, bitOf(i));
+          error += static_cast<TInt128>(value[i]) - static_cast<TInt128>(input);
+        }
+        for (std::size_t s = kFirstSum; s < kSteps; ++s) {
+          const TStep& step = band.steps[s];
+          if (!band.reaches[s] || step.zero) continue;
+          const std::size_t before = s == kFirstSum ? 0 : s - 1, product = s - kFirstSum + 1;
+          const bool withBefore = !band.steps[before].zero && step.absorbs != 2;
+          const bool withProduct = !band.steps[product].zero && step.absorbs != 1;
+          const TUint128 input =
+              (withBefore ? value[before] : 0) + (withProduct ? value[product] : 0);
+          value[s] = input;
+          if (withBefore && withProduct && step.rounds) {
+            value[s] = RoundAt(input, bitOf(s));
+            error += static_cast<TInt128>(value[s]) - static_cast<TInt128>(input);
+          }
+        }
+        if (!any || error < leastError) leastError = error;
+        any = true;
+      }
+    }
+    TExactSum bound;
+    for (std::size_t i = 0; i < 4; ++i) {
+      if ((band.live >> i & 1) == 0) continue;
+      const TRoute& route = routes_[i];
+      bound.Add(TUint128{Count(route, band.first)} * route.parts.significand, route.parts.exponent);
+    }
+    bound.Add(static_cast<TUint128>(leastError < 0 ? -leastError : leastError), set.leastExponent,
+              leastError < 0);
+    classes.leastBound = bound;
+    return true;
   }
 
   static std::uint64_t InverseOfOdd(std::uint64_t odd) {
@@ -783,6 +967,12 @@ class PlanSearch {
                                         TDirection direction, const TClasses& classes,
                                         const TRouteSet& set) {
     Note(classes.groups == 2 ? TSearchPath::ResidueRectangles : TSearchPath::ResidueClasses);
+    if (classes.bounded) {
+      TExactSum gap = classes.leastBound;
+      gap.AddExtended(level, true);
+      if (gap.Sign() > 0) return std::nullopt;
+      if (classes.bounding) return Scan(level, from, to, direction);
+    }
     if (!(classes.least <= level)) return std::nullopt;
     const std::uint64_t modulus = std::uint64_t{1} << classes.modulusBits;
     if (classes.groups == 2) {

@@ -36,7 +36,7 @@ int TasksPerKind() {
 }
 
 // Method sizes so small that every method runs on short ranges.
-constexpr TSearchTuning kSmallSizes{2, 2, 1 << 14};
+constexpr TSearchTuning kSmallSizes{2, 2, 1 << 14, 1};
 
 TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
   using test_support::kCostKinds;

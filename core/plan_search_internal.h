@@ -34,6 +34,10 @@ struct TSearchTuning {
   std::int64_t scanOpenBandsUpTo = 4096;
   // The most residue classes worth deciding one by one.
   std::int64_t residueClassesUpTo = 1 << 14;
+  // The search gives up, and scans every plan instead, once it has
+  // evaluated more than this share of the plans: then the scan costs at
+  // most some 6% more than it would alone.
+  std::int64_t giveUpAfterOneIn = 16;
 };
 
 struct TSearchOutcome {

@@ -159,7 +159,7 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
   };
   for (const PathCase& c : cases) {
     const TSearchOutcome outcome =
-        RunPlanSearch(c.task, c.smallSizes ? TSearchTuning{2, 2, 1 << 14} : TSearchTuning{});
+        RunPlanSearch(c.task, c.smallSizes ? TSearchTuning{2, 2, 1 << 14, 1} : TSearchTuning{});
     const TCheapestPlan scan = ScanCheapestPlan(c.task);
     if (kHasExtendedPrecision || c.path == TSearchPath::ScanOfFewPlans ||
         c.path == TSearchPath::FullScan) {

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(scanned.Plan.X11 == plan.X11 &&
             std::memcmp(&scanned.Plan.Total, &plan.Total, sizeof(double)) == 0);
     Require(same(transport::FindCheapestPlanWithTotal(*task)));
-    Require(same(transport::RunPlanSearch(*task, {2, 2, 1 << 14}).cheapest));
+    Require(same(transport::RunPlanSearch(*task, {2, 2, 1 << 14, 1}).cheapest));
   }
   return 0;
 }

@@ -168,8 +168,8 @@ TTransportTask TTaskMaker::Make(TCostKind kind, std::int32_t maxCount) {
       break;
     }
     case TCostKind::SubnormalHalves: {
-      std::array<double, 4> values{std::ldexp(static_cast<double>(Uniform(1, 1 << 20)), -1074),
-                                   0.0, 0.5, 0.5};
+      std::array<double, 4> values{std::ldexp(static_cast<double>(Uniform(1, 1 << 20)), -1074), 0.0,
+                                   0.5, 0.5};
       std::shuffle(values.begin(), values.end(), random_);
       for (std::size_t route = 0; route < 4; ++route) *costs[route] = values[route];
       break;
@@ -203,7 +203,6 @@ TTransportTask TTaskMaker::Make(TCostKind kind, std::int32_t maxCount) {
   return task;
 }
 
-
 TTransportTask TTaskMaker::MakeWidest(TCostKind kind) {
   constexpr std::int64_t kMax = INT32_MAX;
   TTransportTask task = Make(kind, 300);  // its costs
@@ -213,7 +212,7 @@ TTransportTask TTaskMaker::MakeWidest(TCostKind kind) {
   const std::int64_t supply1 = kMax - below(20), supply2 = kMax - below(20);
   const std::int64_t units = supply1 + supply2;
   std::int64_t demand1 = Uniform(0, 1) == 0 ? units / 2 + Uniform(-1'000'000'000, 1'000'000'000)
-                                             : units - 1 - Uniform(0, 20);
+                                            : units - 1 - Uniform(0, 20);
   demand1 = std::clamp(demand1, units - kMax, kMax);
   task.Supply1 = static_cast<std::int32_t>(supply1);
   task.Supply2 = static_cast<std::int32_t>(supply2);
@@ -248,9 +247,8 @@ double TTaskMaker::Hundredths(std::int64_t k) {
 
 std::string Describe(const TTransportTask& task) {
   char text[256];
-  std::snprintf(text, sizeof text, "{%d, %d, %d, %d, %a, %a, %a, %a}", task.Supply1,
-                task.Supply2, task.Demand1, task.Demand2, task.Cost11, task.Cost12, task.Cost21,
-                task.Cost22);
+  std::snprintf(text, sizeof text, "{%d, %d, %d, %d, %a, %a, %a, %a}", task.Supply1, task.Supply2,
+                task.Demand1, task.Demand2, task.Cost11, task.Cost12, task.Cost21, task.Cost22);
   return text;
 }
 
