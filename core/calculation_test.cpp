@@ -97,8 +97,8 @@ TEST(FormatOutcome, WritesTheTotalFromTheSearchesExtendedValue) {
       {"finite", 37, 37, "F min=37"},
       // The stored double lies above the half at the 16th digit, the
       // extended total below it.
-      {"finite, written from the stored double", 1.000000000000005, 1.0000000000000049L,
-       "F min=1,00000000000001"},
+      {"finite, written from the stored double", 1.000000000000005,
+       static_cast<Extended>(1.0000000000000049L), "F min=1,00000000000001"},
       {"beyond the double range", HUGE_VAL, twiceLargest,
        kHasExtendedPrecision ? "F min=3,59538626972463E308" : "F min=INF"},
   };
