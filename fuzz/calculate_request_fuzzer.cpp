@@ -1,5 +1,6 @@
 // Feeds arbitrary texts and separators to CalculateRequest and checks what
 // every outcome must satisfy. Input: lines "separator\ntext1\n...\ntext8".
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto same = [&scanned](const transport::TCheapestPlan& found) {
       return found.Plan.X11 == scanned.Plan.X11 &&
              std::memcmp(&found.Plan.Total, &scanned.Plan.Total, sizeof(double)) == 0 &&
-             std::memcmp(&found.ExtendedTotal, &scanned.ExtendedTotal,
-                         sizeof(transport::Extended)) == 0;
+             found.ExtendedTotal == scanned.ExtendedTotal &&  // no NaN: the costs are read
+             std::signbit(found.ExtendedTotal) == std::signbit(scanned.ExtendedTotal);
     };
     Require(scanned.Plan.X11 == plan.X11 &&
             std::memcmp(&scanned.Plan.Total, &plan.Total, sizeof(double)) == 0);
