@@ -15,23 +15,32 @@
 // t(x) <= U(d), F the first such x, and L the last x with t(x) <= the Extended
 // number below D.
 //
-// That question is answered from the exact total T(x), affine in x, and a
-// bound E on |t(x) - T(x)| over a band of plans: half an ulp for every step
-// (product or sum) that may round, from the binade of its largest input, and
-// nothing for steps proven exact. Where T(x) - E > level the plan is surely
-// above; where T(x) + E <= level surely at or below. Levels are Extended
-// values, so this includes the grid argument: a band with T - E above the
-// Extended number below D holds no total below D. The bounds are tighter on
-// bands where no product or sum changes binade, and on such a band the
-// rounding has structure: with units of the least bit q of the costs, and K
-// the largest ulp exponent of a step that may round, every rounding depends
-// only on its input modulo 2^(K+1) in those units, so t(x + 2^(K+1)) = t(x) +
-// 2^(K+1) * (T(x + 1) - T(x)) exactly: one or two periods stand for the band.
-// Where the totals are flat and every cost has the same odd significand M,
-// every rounding depends on r = x * M modulo 2^(K+1) alone, through the products'
-// roundings, which change only at known values of r: t is constant on each
-// class of residues between them, and the first or last x of a class is found
-// by a Euclid-like recursion. What the bounds leave open otherwise is scanned.
+// That question is answered from the exact total T(x), affine in x, held in
+// integers (exact_arithmetic.h), and a bound E on |t(x) - T(x)| over a band
+// of plans: half an ulp for every step (product or sum) that may round, from
+// the binade of its largest input, a sum's error at most its smaller operand,
+// and nothing for steps proven exact. Where T(x) - E > level the plan is
+// surely above; where T(x) + E <= level surely at or below. Levels are
+// Extended values, so this includes the grid argument: a band with T - E above
+// the Extended number below D holds no total below D. The range is cut into
+// bands where no product and no partial sum changes binade, with tighter
+// bounds, and on such a band the rounding has structure:
+//
+// - Every rounding depends only on its input modulo 2^(K+1), in units of the
+//   least bit q of the costs, K the largest ulp exponent of a step that may
+//   round; so t(x + 2^(K+1)) = t(x) + 2^(K+1) (T(x + 1) - T(x)) exactly, and
+//   one or two periods stand for the band.
+// - Where the totals are flat and the costs share one odd significand M (or
+//   two, each group's total flat), every rounding depends on r = x M modulo
+//   2^(K+1) (or on one such residue per group) through the products'
+//   roundings, which change at known residues: t is one number on each class
+//   of residues between them (each pair of classes), and a class's first or
+//   last plan is found by a Euclid-like recursion (residue_search.h).
+// - A sum that passes one operand on exactly (the other below half its ulp)
+//   takes the absorbed routes out of both.
+//
+// What the bounds leave open otherwise is scanned, and where that would be
+// more than a share of the plans, all of them are.
 #include "core/plan_search.h"
 
 #include <algorithm>
@@ -186,8 +195,10 @@ class PlanSearch {
                                     std::int64_t{task.Demand2} - task.Supply1};
     for (std::size_t i = 0; i < 4; ++i) {
       // Counts: X11 rises with x, X12 and X21 fall, X22 rises.
-      routes_[i] = {costs[i], SplitDouble(std::fabs(costs[i])), i == 1 || i == 2, offsets[i]};
-      finite_ = finite_ && std::isfinite(costs[i]);
+      const bool finite = std::isfinite(costs[i]);
+      finite_ = finite_ && finite;
+      routes_[i] = {costs[i], finite ? SplitDouble(std::fabs(costs[i])) : TDoubleParts{0, 0},
+                    i == 1 || i == 2, offsets[i]};
     }
     if (!finite_) return;
     for (std::size_t j = 0; j < 4; ++j) {
@@ -247,16 +258,17 @@ class PlanSearch {
       set.leastExponent = std::min(set.leastExponent, route.parts.exponent);
       slope.Add(route.parts.significand, route.parts.exponent, route.falls);
       set.slopeApprox += route.falls ? -Extended(route.cost) : Extended(route.cost);
+      if (set.groupCount == 3) continue;  // too many groups already
       int g = 0;
       while (g < set.groupCount &&
              set.groups[static_cast<std::size_t>(g)] != route.parts.significand) {
         ++g;
       }
       if (g == 2) {
-        set.groupCount = 3;  // too many
+        set.groupCount = 3;  // a third significand
         continue;
       }
-      if (g == set.groupCount && set.groupCount < 3) {
+      if (g == set.groupCount) {
         set.groups[static_cast<std::size_t>(set.groupCount++)] = route.parts.significand;
       }
       set.group[i] = g;
