@@ -20,8 +20,8 @@ namespace transport {
 __extension__ typedef unsigned __int128 TUint128;
 __extension__ typedef __int128 TInt128;
 
-// A finite double as significand * 2^exponent, the significand odd (or zero,
-// with exponent 0). Precondition: value is finite.
+// The magnitude of a finite double as significand * 2^exponent, the
+// significand odd (or zero, with exponent 0). Precondition: value is finite.
 struct TDoubleParts {
   std::uint64_t significand;
   int exponent;
