@@ -101,6 +101,17 @@ int TExactSum::TopBitExponent() const {
   return kLeastExponent - 1;  // not reached for a positive value
 }
 
+TUint128 TExactSum::FloorAt(int exponent) const {
+  const int position = exponent - kLeastExponent;
+  const auto limb = static_cast<std::size_t>(position / 64);
+  const int shift = position % 64;
+  auto word = [this](std::size_t i) { return i < limbs_.size() ? limbs_[i] : std::uint64_t{0}; };
+  auto bitsFrom = [&](std::size_t i) {  // the 64 bits from bit shift of limb i on
+    return shift == 0 ? word(i) : (word(i) >> shift) | (word(i + 1) << (64 - shift));
+  };
+  return (TUint128{bitsFrom(limb + 1)} << 64) | bitsFrom(limb);
+}
+
 int CompareExact(const TExactSum& a, const TExactSum& b) {
   TExactSum difference = a;
   difference.Add(b, true);

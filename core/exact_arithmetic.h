@@ -54,6 +54,9 @@ class TExactSum {
   int Sign() const;
   // floor(log2(value)). Precondition: the value is positive.
   int TopBitExponent() const;
+  // floor(value / 2^exponent). Preconditions: 0 <= value < 2^(exponent + 128),
+  // exponent >= kLeastExponent.
+  TUint128 FloorAt(int exponent) const;
 
  private:
   std::array<std::uint64_t, kLimbs> limbs_;

@@ -141,6 +141,33 @@ TEST(TExactSum, TellsTheBinadeOfAPositiveValue) {
   }
 }
 
+TEST(TExactSum, CutsOffTheBitsBelowAPlace) {
+  struct Case {
+    const char* name;
+    std::vector<Term> terms;
+    int exponent;
+    TUint128 floor;
+  };
+  const TUint128 kAllBits = ~TUint128{0};
+  const Case cases[] = {
+      {"an integer at its own place", {{12345, 0, false}}, 0, 12345},
+      {"a fraction cut off", {{7, -1, false}}, 0, 3},
+      {"a place between limbs", {{(TUint128{1} << 70) + 5, 60, false}}, 63, TUint128{1} << 67},
+      {"all 128 bits, shifted", {{kAllBits, 10, false}}, 10, kAllBits},
+      {"the least bit at the least place",
+       {{1, TExactSum::kLeastExponent, false}},
+       TExactSum::kLeastExponent,
+       1},
+      {"a borrow through the bits kept", {{1, 129, false}, {1, 0, true}}, 1, kAllBits},
+      {"below the place: zero", {{3, -10, false}}, -8, 0},
+  };
+  for (const Case& c : cases) {
+    TExactSum sum;
+    for (const Term& term : c.terms) sum.Add(term.value, term.exponent, term.subtract);
+    EXPECT_TRUE(sum.FloorAt(c.exponent) == c.floor) << c.name;
+  }
+}
+
 TEST(LastHolding, FindsTheEndOfATruePrefix) {
   struct Case {
     const char* name;

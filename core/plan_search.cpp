@@ -36,8 +36,9 @@
 //   roundings, which change at known residues: t is one number on each class
 //   of residues between them (each pair of classes), and a class's first or
 //   last plan is found by a Euclid-like recursion (residue_search.h).
-// - A sum that passes one operand on exactly (the other below half its ulp)
-//   takes the absorbed routes out of both.
+// - A sum whose smaller operand stays strictly within half an ulp of one
+//   multiple of the ulp adds a constant to the larger: the routes of the
+//   smaller are taken out of both.
 //
 // What the bounds leave open otherwise is scanned, and where that would be
 // more than a share of the plans, all of them are.
@@ -134,10 +135,13 @@ struct TStep {
   bool steady = true;     // it is exact, or its input keeps one binade, or its exact
                           // value keeps still
   bool oneBinade = true;  // it is exact, or its input keeps one binade
-  // A sum that passes one operand on exactly: its input keeps one binade, in
-  // which the larger operand lies (so it is on the grid) while the other is
-  // below half the ulp. 1: the product is lost; 2: the partial sum before.
+  // A sum that adds a constant to one operand: its input keeps one binade, in
+  // which the larger operand lies (so it is on the grid), while the other
+  // stays strictly within half an ulp of offset * 2^ulp over the band, so the
+  // result is the larger plus that. 1: the product is lost; 2: the partial
+  // sum before.
   int absorbs = 0;
+  TUint128 offset = 0;
 };
 
 // The classes of residues of a flat band (see ClassesOf): with one group of
@@ -336,6 +340,25 @@ class PlanSearch {
     if (spent_ > budget_) throw TOverBudget{};
   }
 
+  // The j with (j - 1/2) 2^ulp < least and most < (j + 1/2) 2^ulp, if any:
+  // then every value in [least, most] rounds to j 2^ulp on a grid of 2^ulp,
+  // whatever the parity. Precondition: most < 2^(ulp + 126).
+  static std::optional<TUint128> NearestMultiple(const TExactSum& least, const TExactSum& most,
+                                                 int ulp) {
+    if (most.Sign() < 0) return std::nullopt;
+    const TUint128 halves = most.FloorAt(ulp - 1);  // most / 2^(ulp - 1), rounded down
+    const TUint128 j = (halves + 1) / 2;
+    TExactSum above = most, below = least;
+    above.Add(2 * j + 1, ulp - 1, true);
+    if (j == 0) {
+      below.AddPowerOfTwo(ulp - 1);
+    } else {
+      below.Add(2 * j - 1, ulp - 1, true);
+    }
+    if (above.Sign() >= 0 || below.Sign() <= 0) return std::nullopt;
+    return j;
+  }
+
   // The bounds over the band [first, last]. A step that rounds errs by at
   // most half the ulp of its input's binade; a sum RN(a + b) also by at most
   // the smaller of a and b, which are representable (what an absorbed tiny
@@ -358,7 +381,9 @@ class PlanSearch {
       band.error.AddPowerOfTwo(errorExponent);
       band.errorApprox += std::ldexp(Extended(1), errorExponent);
     };
-    TExactSum feeding;  // the errors of the steps so far
+    constexpr int kExact = std::numeric_limits<int>::min();
+    std::array<int, 4> productError{};  // the exponent of each product's error bound, or kExact
+    productError.fill(kExact);
     for (std::size_t i = 0; i < 4; ++i) {
       const TRoute& route = routes_[i];
       const std::uint64_t atFirst = Count(route, first), atLast = Count(route, last);
@@ -381,7 +406,9 @@ class PlanSearch {
         step.steady = least > 0 && BitWidth(TUint128{least} * route.parts.significand) == width;
         step.oneBinade = step.steady;
         roundsAt(step, ulp, ulp - 1);
-        feeding.AddPowerOfTwo(ulp - 1);
+        productError[i] = ulp - 1;
+        // A rounded result of at least 2^floor is a multiple of that binade's ulp.
+        if (least > 0) lowest[i] = std::max(lowest[i], UlpExponent(floor[i]));
       }
     }
     // The sums: the input of sum j is the exact partial total of the routes
@@ -389,8 +416,13 @@ class PlanSearch {
     TExactSum atFirst, atLast;
     AddTotal(atFirst, first, false, 1);
     AddTotal(atLast, last, false, 1);
+    TExactSum beforeError;  // the errors of the steps up to the partial sum before sum j
+    if (productError[0] != kExact) beforeError.AddPowerOfTwo(productError[0]);
     for (std::size_t j = 1; j < 4; ++j) {
       const TRoute& route = routes_[j];
+      TExactSum feeding = beforeError;  // and of the product j
+      if (productError[j] != kExact) feeding.AddPowerOfTwo(productError[j]);
+      const TExactSum partialFirst = atFirst, partialLast = atLast;
       atFirst.Add(TUint128{Count(route, first)} * route.parts.significand, route.parts.exponent);
       atLast.Add(TUint128{Count(route, last)} * route.parts.significand, route.parts.exponent);
       const std::size_t s = kFirstSum + j - 1;
@@ -404,6 +436,7 @@ class PlanSearch {
           bound[s] = zeroBefore ? bound[j] : bound[before];
           floor[s] = zeroBefore ? floor[j] : floor[before];
         }
+        beforeError = feeding;
         continue;
       }
       lowest[s] = std::min(lowest[before], lowest[j]);
@@ -424,12 +457,38 @@ class PlanSearch {
         step.oneBinade = oneBinade;
         step.steady = oneBinade || slopeSigns_[j] == 0;
         const int halfUlp = ulp - 1;
-        if (oneBinade && floor[before] >= top && bound[j] < halfUlp) step.absorbs = 1;
-        if (oneBinade && floor[j] >= top && bound[before] < halfUlp) step.absorbs = 2;
+        std::optional<TUint128> offset;
+        if (oneBinade && floor[before] >= top) {
+          // The product's least and largest values, as evaluated.
+          const auto count = [&](std::int64_t x) { return static_cast<Extended>(Count(route, x)); };
+          TExactSum least, most;
+          least.AddExtended(count(first) * Extended(route.cost));
+          most.AddExtended(count(last) * Extended(route.cost));
+          if (route.falls) std::swap(least, most);
+          offset = NearestMultiple(least, most, ulp);
+          if (offset) step.absorbs = 1;
+        } else if (oneBinade && floor[j] >= top) {
+          // The partial sum before, give or take the errors so far.
+          const bool rises = CompareExact(partialFirst, partialLast) <= 0;
+          TExactSum least = rises ? partialFirst : partialLast;
+          TExactSum most = rises ? partialLast : partialFirst;
+          least.Add(beforeError, true);
+          most.Add(beforeError);
+          offset = NearestMultiple(least, most, ulp);
+          if (offset) step.absorbs = 2;
+        }
+        if (offset) {
+          // The result is the larger operand plus the offset: no finer bits.
+          step.offset = *offset;
+          lowest[s] = step.absorbs == 1 ? lowest[before] : lowest[j];
+          if (step.offset != 0) lowest[s] = std::min(lowest[s], ulp);
+        }
+        if (floor[s] != kMayBeZero) lowest[s] = std::max(lowest[s], UlpExponent(floor[s]));
         const int error = std::min({halfUlp, bound[before], bound[j]});
         roundsAt(step, ulp, error);
         feeding.AddPowerOfTwo(error);
       }
+      beforeError = feeding;
     }
     // From the total back: which steps reach it.
     std::array<bool, kSteps>& reaches = band.reaches;
@@ -553,7 +612,8 @@ class PlanSearch {
         band.classes = ClassesOf(band, set);
       }
       if (band.classes) return ByClasses(level, from, to, direction, *band.classes, set);
-      const int periodBits = band.liveLargestUlp - set.leastExponent + 1;
+      // Where every step rounds below the least bit of the costs, the period is 1.
+      const int periodBits = std::max(0, band.liveLargestUlp - set.leastExponent + 1);
       if (periodBits < kLargestModulusBits) {
         // Flat totals need one period, sloped ones two.
         const std::int64_t period = std::int64_t{1} << periodBits;
@@ -696,7 +756,8 @@ class PlanSearch {
     TClasses classes;
     classes.groups = set.groupCount;
     classes.modulusBits = band.liveLargestUlp - set.leastExponent + 1;
-    if (classes.modulusBits > kLargestModulusBits) return std::nullopt;
+    // (Below 1 every rounding is the same on every plan: periods handle it.)
+    if (classes.modulusBits < 1 || classes.modulusBits > kLargestModulusBits) return std::nullopt;
     const std::uint64_t modulus = std::uint64_t{1} << classes.modulusBits;
     for (std::size_t j = 1; j < 4; ++j) {
       const TStep& sum = band.steps[kFirstSum + j - 1];
@@ -833,12 +894,44 @@ class PlanSearch {
     return static_cast<std::uint64_t>(r);
   }
 
+  // Where the rounded sum of a constant and a rounded product changes, for r
+  // in [low, high]: within a class where the other operand keeps its value,
+  // the sum's input is that plus a staircase of the product, and the rounded
+  // sum changes only where the staircase passes its midpoints. False where
+  // the cuts grow past limit.
+  static bool AddSumChanges(std::vector<std::uint64_t>& cuts, std::uint64_t low, std::uint64_t high,
+                            TUint128 other, const TProxy& product, int productBit, int sumBit,
+                            std::size_t limit) {
+    const TUint128 atLow = other + RoundAt(product.At(low), productBit);
+    const TUint128 atHigh = other + RoundAt(product.At(high), productBit);
+    const TUint128 least = std::min(atLow, atHigh), most = std::max(atLow, atHigh);
+    const TUint128 grid = TUint128{1} << sumBit;
+    for (TUint128 point = RoundAt(least, sumBit) + grid; point <= RoundAt(most, sumBit);
+         point += grid) {
+      // The sum rounds to point or above from input tie on, which the
+      // rounded product reaches where its input passes the least value
+      // rounding to tie - other.
+      const TUint128 tie = LeastRoundingTo(point, sumBit);
+      if (tie <= other) continue;
+      const auto r = FirstPast(product, LeastRoundingTo(tie - other, productBit));
+      if (r && *r > low && *r <= high) cuts.push_back(*r);
+      if (cuts.size() > limit) return false;
+    }
+    return true;
+  }
+
+  static void SortCuts(std::vector<std::uint64_t>& cuts) {
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  }
+
   // The starts of the classes of residues of group g: where a rounded
-  // product of the group changes. Where the group holds routes 1-1 and 1-2
-  // and their sum rounds in one binade, the sum's changes stand for the
-  // product that changes more often: within each class of the other, the
-  // sum's input is a staircase of it, and the rounded sum changes only where
-  // the staircase passes its midpoints. Empty where there are too many.
+  // product of the group changes. A product that changes more often than the
+  // classes of what it is added to is stood for by its sum's changes within
+  // each of them (AddSumChanges): routes 1-1 and 1-2 where both are in the
+  // group and their sum rounds in one binade, and, where the group is every
+  // live route, a later product and the partial sum before it. Empty where
+  // there are too many.
   std::optional<std::vector<std::uint64_t>> GroupCuts(const TBand& band, const TRouteSet& set,
                                                       int g, int modulusBits) const {
     const auto limit = static_cast<std::size_t>(tuning_.residueClassesUpTo);
@@ -849,110 +942,161 @@ class PlanSearch {
       const int bits = modulusBits + routes_[i].parts.exponent - band.steps[i].ulp;
       return bits > 30 ? limit + 1 : std::size_t{1} << bits;
     };
+    const auto proxy = [&](std::size_t i) {
+      return ProxyOf(routes_[i], set.leastExponent, modulusBits);
+    };
+    const auto bitOf = [&](std::size_t s) { return band.steps[s].ulp - set.leastExponent; };
     // An exact product moves with r, and the sums with it.
     for (std::size_t i = 0; i < 4; ++i) {
       if (member(i) && !band.steps[i].rounds) return std::nullopt;
     }
-    const TStep& firstSum = band.steps[kFirstSum];
-    const bool bySum =
-        member(0) && member(1) && firstSum.rounds && firstSum.oneBinade && firstSum.absorbs == 0;
-    std::vector<std::uint64_t> cuts{0};
+    const auto summable = [&](std::size_t s) {
+      const TStep& sum = band.steps[s];
+      return sum.rounds && sum.oneBinade && sum.absorbs == 0;
+    };
+    const bool bySum = member(0) && member(1) && summable(kFirstSum);
+    // The later products stood for by their sums, where the partial sums
+    // before them can be worked out from the residues.
+    std::array<bool, 4> byLaterSum{};
+    const std::optional<TProxyChain> chain =
+        set.groupCount == 1 ? ChainOf(band, set, modulusBits) : std::nullopt;
+    for (std::size_t j = 2; j < 4 && chain; ++j) {
+      const std::size_t sum = kFirstSum + j - 1;
+      byLaterSum[j] = member(j) && summable(sum) && !band.steps[sum - 1].zero && changes(j) > 64;
+    }
     std::size_t planned = 1;
     for (std::size_t i = bySum ? 2 : 0; i < 4; ++i) {
-      if (member(i)) planned += changes(i);
+      if (member(i) && !byLaterSum[i]) planned += changes(i);
     }
     const std::size_t outer = bySum && changes(1) < changes(0) ? 1 : 0, inner = 1 - outer;
     if (bySum) planned += changes(outer);
     if (planned > limit) return std::nullopt;
-    for (std::size_t i = bySum ? 2 : 0; i < 4; ++i) {
-      if (!member(i)) continue;
-      AddChanges(cuts, ProxyOf(routes_[i], set.leastExponent, modulusBits),
-                 band.steps[i].ulp - set.leastExponent);
+    std::vector<std::uint64_t> cuts{0};
+    for (std::size_t i = 0; i < 2 && !bySum; ++i) {
+      if (member(i)) AddChanges(cuts, proxy(i), bitOf(i));
     }
     if (bySum) {
-      const TProxy outerProxy = ProxyOf(routes_[outer], set.leastExponent, modulusBits);
-      const TProxy innerProxy = ProxyOf(routes_[inner], set.leastExponent, modulusBits);
-      const int outerBit = band.steps[outer].ulp - set.leastExponent;
-      const int innerBit = band.steps[inner].ulp - set.leastExponent;
-      const int sumBit = firstSum.ulp - set.leastExponent;
+      const TProxy outerProxy = proxy(outer);
       std::vector<std::uint64_t> outerCuts{0};
-      AddChanges(outerCuts, outerProxy, outerBit);
-      std::sort(outerCuts.begin(), outerCuts.end());
-      outerCuts.erase(std::unique(outerCuts.begin(), outerCuts.end()), outerCuts.end());
+      AddChanges(outerCuts, outerProxy, bitOf(outer));
+      SortCuts(outerCuts);
       for (std::size_t c = 0; c < outerCuts.size(); ++c) {
         const std::uint64_t low = outerCuts[c];
         const std::uint64_t high =
             c + 1 < outerCuts.size() ? outerCuts[c + 1] - 1 : outerProxy.modulus - 1;
         cuts.push_back(low);
-        // The sum's input over the class: constant + the inner staircase.
-        const TUint128 outerRounded = RoundAt(outerProxy.At(low), outerBit);
-        const TUint128 atLow = outerRounded + RoundAt(innerProxy.At(low), innerBit);
-        const TUint128 atHigh = outerRounded + RoundAt(innerProxy.At(high), innerBit);
-        const TUint128 least = std::min(atLow, atHigh), most = std::max(atLow, atHigh);
-        const TUint128 grid = TUint128{1} << sumBit;
-        for (TUint128 point = RoundAt(least, sumBit) + grid; point <= RoundAt(most, sumBit);
-             point += grid) {
-          // The sum rounds to point or above from input tie on, which the
-          // inner rounded product reaches from innerTie on.
-          const TUint128 tie = LeastRoundingTo(point, sumBit);
-          if (tie <= outerRounded) continue;
-          const auto r = FirstPast(innerProxy, LeastRoundingTo(tie - outerRounded, innerBit));
-          if (r && *r > low && *r <= high) cuts.push_back(*r);
-          if (cuts.size() > limit) return std::nullopt;
+        if (!AddSumChanges(cuts, low, high, RoundAt(outerProxy.At(low), bitOf(outer)), proxy(inner),
+                           bitOf(inner), bitOf(kFirstSum), limit)) {
+          return std::nullopt;
         }
       }
     }
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    for (std::size_t j = 2; j < 4; ++j) {
+      if (!member(j)) continue;
+      if (!byLaterSum[j]) {
+        AddChanges(cuts, proxy(j), bitOf(j));
+        continue;
+      }
+      // Within each class so far the partial sum before keeps its value.
+      SortCuts(cuts);
+      const std::vector<std::uint64_t> before = cuts;
+      const TProxy product = proxy(j);
+      for (std::size_t c = 0; c < before.size(); ++c) {
+        const std::uint64_t low = before[c];
+        const std::uint64_t high = c + 1 < before.size() ? before[c + 1] - 1 : product.modulus - 1;
+        std::array<TUint128, kSteps> value{};
+        TInt128 error = 0;
+        ChainValues(band, set, *chain, {low, low}, kFirstSum + j - 2, value, error);
+        if (!AddSumChanges(cuts, low, high, value[kFirstSum + j - 2], product, bitOf(j),
+                           bitOf(kFirstSum + j - 1), limit)) {
+          return std::nullopt;
+        }
+      }
+    }
+    SortCuts(cuts);
     if (cuts.size() > limit) return std::nullopt;
     return cuts;
+  }
+
+  // What working out the steps from residues needs: the proxies of the live
+  // routes, and for the sums that add a constant, its residue in units and
+  // the sum of the constants.
+  struct TProxyChain {
+    std::array<TProxy, 4> proxies{};
+    std::array<TUint128, kSteps> offsets{};
+    TExactSum constant;
+  };
+
+  // Empty where a sum that reaches the total straddles binades, or a
+  // constant has bits below the least bit of the costs.
+  std::optional<TProxyChain> ChainOf(const TBand& band, const TRouteSet& set,
+                                     int modulusBits) const {
+    TProxyChain chain;
+    for (std::size_t s = kFirstSum; s < kSteps; ++s) {
+      const TStep& step = band.steps[s];
+      if (!band.reaches[s]) continue;
+      if (step.rounds && step.absorbs == 0 && !step.oneBinade) return std::nullopt;
+      if (step.absorbs == 0 || step.offset == 0) continue;
+      const int shift = step.ulp - set.leastExponent;
+      if (shift < 0) return std::nullopt;
+      chain.constant.Add(step.offset, step.ulp);
+      if (shift < modulusBits) {
+        const TUint128 units = (TUint128{1} << (modulusBits - shift)) - 1;
+        chain.offsets[s] = (step.offset & units) << shift;
+      }
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+      if ((band.live >> i & 1) != 0) {
+        chain.proxies[i] = ProxyOf(routes_[i], set.leastExponent, modulusBits);
+      }
+    }
+    return chain;
+  }
+
+  // The values of the steps up to last, in units and congruent to theirs
+  // modulo 2^J, at the residues of the groups (where every product reaching
+  // the total rounds); adds their rounding errors, each RN(v) - v for v the
+  // input's proxy, to error.
+  void ChainValues(const TBand& band, const TRouteSet& set, const TProxyChain& chain,
+                   std::array<std::uint64_t, 2> residues, std::size_t last,
+                   std::array<TUint128, kSteps>& value, TInt128& error) const {
+    auto bitOf = [&](std::size_t s) { return band.steps[s].ulp - set.leastExponent; };
+    for (std::size_t i = 0; i < 4; ++i) {
+      if ((band.live >> i & 1) == 0) continue;
+      const TUint128 input = chain.proxies[i].At(residues[static_cast<std::size_t>(set.group[i])]);
+      value[i] = RoundAt(input, bitOf(i));
+      error += static_cast<TInt128>(value[i]) - static_cast<TInt128>(input);
+    }
+    for (std::size_t s = kFirstSum; s <= last; ++s) {
+      const TStep& step = band.steps[s];
+      if (!band.reaches[s] || step.zero) continue;
+      const std::size_t before = s == kFirstSum ? 0 : s - 1, product = s - kFirstSum + 1;
+      const bool withBefore = !band.steps[before].zero && step.absorbs != 2;
+      const bool withProduct = !band.steps[product].zero && step.absorbs != 1;
+      const TUint128 input = (withBefore ? value[before] : 0) + (withProduct ? value[product] : 0);
+      value[s] = input + chain.offsets[s];
+      if (withBefore && withProduct && step.rounds) {
+        value[s] = RoundAt(input, bitOf(s));
+        error += static_cast<TInt128>(value[s]) - static_cast<TInt128>(input);
+      }
+    }
   }
 
   // The least total over the rectangles of classes, worked out from their
   // residues: with every product reaching the total rounding (in one binade),
   // every step's error is RN(v) - v for v its input's congruent proxy, so the
-  // total is T of those routes (flat) plus the errors. False where a sum
-  // straddles binades.
+  // total is T of those routes (flat) plus the errors and the constants.
+  // False where a sum straddles binades.
   bool LeastByResidues(const TBand& band, const TRouteSet& set, TClasses& classes) const {
-    for (std::size_t s = kFirstSum; s < kSteps; ++s) {
-      const TStep& step = band.steps[s];
-      if (band.reaches[s] && step.rounds && step.absorbs == 0 && !step.oneBinade) return false;
-    }
-    std::array<TProxy, 4> proxies{};
-    for (std::size_t i = 0; i < 4; ++i) {
-      if ((band.live >> i & 1) != 0) {
-        proxies[i] = ProxyOf(routes_[i], set.leastExponent, classes.modulusBits);
-      }
-    }
-    auto bitOf = [&](std::size_t s) { return band.steps[s].ulp - set.leastExponent; };
-    const std::vector<std::uint64_t>& first = classes.starts[0];
-    const std::vector<std::uint64_t>& second = classes.starts[1];
+    const std::optional<TProxyChain> chain = ChainOf(band, set, classes.modulusBits);
+    if (!chain) return false;
     bool any = false;
     TInt128 leastError = 0;
-    for (std::uint64_t residueA : first) {
-      for (std::uint64_t residueB : second) {
+    for (std::uint64_t residueA : classes.starts[0]) {
+      for (std::uint64_t residueB : classes.starts[1]) {
         std::array<TUint128, kSteps> value{};
         TInt128 error = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-          if ((band.live >> i & 1) == 0) continue;
-          const TUint128 input = proxies[i].At(set.group[i] == 0 ? residueA : residueB);
-          value[i] = RoundAt(input, bitOf(i));
-          error += static_cast<TInt128>(value[i]) - static_cast<TInt128>(input);
-        }
-        for (std::size_t s = kFirstSum; s < kSteps; ++s) {
-          const TStep& step = band.steps[s];
-          if (!band.reaches[s] || step.zero) continue;
-          const std::size_t before = s == kFirstSum ? 0 : s - 1, product = s - kFirstSum + 1;
-          const bool withBefore = !band.steps[before].zero && step.absorbs != 2;
-          const bool withProduct = !band.steps[product].zero && step.absorbs != 1;
-          const TUint128 input =
-              (withBefore ? value[before] : 0) + (withProduct ? value[product] : 0);
-          value[s] = input;
-          if (withBefore && withProduct && step.rounds) {
-            value[s] = RoundAt(input, bitOf(s));
-            error += static_cast<TInt128>(value[s]) - static_cast<TInt128>(input);
-          }
-        }
+        ChainValues(band, set, *chain, {residueA, residueB}, kSteps - 1, value, error);
         if (!any || error < leastError) leastError = error;
         any = true;
       }
@@ -965,6 +1109,7 @@ class PlanSearch {
     }
     bound.Add(static_cast<TUint128>(leastError < 0 ? -leastError : leastError), set.leastExponent,
               leastError < 0);
+    bound.Add(chain->constant);
     classes.leastBound = bound;
     return true;
   }

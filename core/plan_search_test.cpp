@@ -146,6 +146,15 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
        {8192, 8192, 8192, 8192, tenth, 0x1.3333333333335p-4, tenth, 0x1.3333333333335p-4},
        true,
        TSearchPath::ResidueRectangles},
+      // Beyond the double range the first of the least extended totals wins.
+      // The first sum comes to one of a few values, all within half an ulp
+      // of one multiple of the second sum's ulp: without that constant the
+      // search would scan every plan.
+      {"a first sum that adds a constant to the second: residue classes",
+       {269870, 456214, 507552, 218532, 0x1.2d48437e744b9p+1004, 0x1.2d48437e744b9p+1004,
+        0x1.09d7b72751835p+1011, 0x1.09d7b72751835p+1011},
+       false,
+       TSearchPath::ResidueClasses},
       {"one cost, uneven counts: periods",
        {4096, 4096, 6321, 1871, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5,
         0x1.b7aa54660b1a5p+5},

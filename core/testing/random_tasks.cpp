@@ -179,6 +179,16 @@ TTransportTask TTaskMaker::Make(TCostKind kind, std::int32_t maxCount) {
         for (double* c : costs) *c = DBL_MAX / static_cast<double>(Uniform(1, 3));
         break;
       }
+      if (Uniform(0, 2) == 0) {
+        // Flat, {a, a, b, b} of 53 bits with a a few binades below b: the
+        // first sum comes to a near-constant far below the second's ulp.
+        const std::int64_t exponent = Uniform(950, 960);
+        const double a = Significand(53, exponent);
+        const double b = Significand(53, std::min<std::int64_t>(970, exponent + Uniform(1, 10)));
+        *costs[0] = *costs[1] = a;
+        *costs[2] = *costs[3] = b;
+        break;
+      }
       std::string exponent = "e";
       exponent += std::to_string(Uniform(296, 304));
       const std::int64_t k12 = Uniform(1, 10000), k21 = Uniform(1, 10000);

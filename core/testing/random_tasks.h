@@ -32,7 +32,8 @@ enum class TCostKind {
                       // then all four counts alike, where T is a double
   FlatThousands,      // FlatDecimals with costs in the thousands
   SubnormalHalves,    // a subnormal, a zero and two halves, in any order
-  BeyondTheRange,     // decimals near 1e300, flat in decimal, or fractions of DBL_MAX
+  BeyondTheRange,     // decimals near 1e300, flat in decimal, fractions of DBL_MAX, or
+                      // {a, a, b, b} of 53 bits near 2^1010, a below b
   ShortSignificands,  // three of 20 to 53 bits, the fourth making the totals nearly flat
 };
 
