@@ -88,6 +88,8 @@ constexpr int kLeastUlp = std::numeric_limits<Extended>::min_exponent - kDigits;
 constexpr int kOverflowBinade = std::numeric_limits<Extended>::max_exponent;
 // Periods and moduli up to 2^62 keep the residue arithmetic in 64 bits.
 constexpr int kLargestModulusBits = 62;
+// The most classes (or rectangles) of residues of one band, whatever its length.
+constexpr std::int64_t kMostClasses = std::int64_t{1} << 20;
 
 // The exponent of the ulp of Extended numbers in [2^binade, 2^(binade + 1)).
 int UlpExponent(int binade) { return std::max(binade - kDigits + 1, kLeastUlp); }
@@ -768,12 +770,18 @@ class PlanSearch {
     // residues instead, for a lower bound.
     classes.bounding =
         set.groupCount == 2 && band.last - band.first + 1 < static_cast<std::int64_t>(modulus);
+    // A class decided by a plan costs some 0.3 us, a rectangle worked out
+    // from residues some 0.1 us, a plan scanned some 3 ns: on long bands
+    // more of them are worth it.
+    const std::int64_t plansPerClass = classes.bounding ? 32 : 256;
+    const auto limit = static_cast<std::size_t>(std::clamp<std::int64_t>(
+        (band.last - band.first + 1) / plansPerClass, tuning_.residueClassesUpTo, kMostClasses));
     std::size_t rectangles = 1;
     for (int g = 0; g < set.groupCount; ++g) {
-      auto cuts = GroupCuts(band, set, g, classes.modulusBits);
+      auto cuts = GroupCuts(band, set, g, classes.modulusBits, limit);
       if (!cuts) return std::nullopt;
       rectangles *= cuts->size();
-      if (rectangles > static_cast<std::size_t>(tuning_.residueClassesUpTo)) return std::nullopt;
+      if (rectangles > limit) return std::nullopt;
       classes.starts[static_cast<std::size_t>(g)] = std::move(*cuts);
     }
     const auto end = [modulus](const std::vector<std::uint64_t>& cuts, std::size_t c) {
@@ -782,11 +790,6 @@ class PlanSearch {
     const std::vector<std::uint64_t>& first = classes.starts[0];
     const std::vector<std::uint64_t>& second = classes.starts[1];
     Spend(static_cast<std::int64_t>(rectangles));
-    classes.totals.assign(rectangles, std::numeric_limits<Extended>::quiet_NaN());
-    auto decide = [&](std::size_t k, std::int64_t plan) {
-      classes.totals[k] = Total(plan);
-      classes.least = std::min(classes.least, classes.totals[k]);
-    };
     if (set.groupCount == 2) {
       classes.bounded = LeastByResidues(band, set, classes);
       if (classes.bounding) {
@@ -794,6 +797,11 @@ class PlanSearch {
         return classes;
       }
     }
+    classes.totals.assign(rectangles, std::numeric_limits<Extended>::quiet_NaN());
+    auto decide = [&](std::size_t k, std::int64_t plan) {
+      classes.totals[k] = Total(plan);
+      classes.least = std::min(classes.least, classes.totals[k]);
+    };
     const std::uint64_t ma = set.groups[0] % modulus;
     if (set.groupCount == 1) {
       for (std::size_t c = 0; c < first.size(); ++c) {
@@ -933,8 +941,8 @@ class PlanSearch {
   // live route, a later product and the partial sum before it. Empty where
   // there are too many.
   std::optional<std::vector<std::uint64_t>> GroupCuts(const TBand& band, const TRouteSet& set,
-                                                      int g, int modulusBits) const {
-    const auto limit = static_cast<std::size_t>(tuning_.residueClassesUpTo);
+                                                      int g, int modulusBits,
+                                                      std::size_t limit) const {
     const auto member = [&](std::size_t i) {
       return (band.live >> i & 1) != 0 && set.group[i] == g;
     };

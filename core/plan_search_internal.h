@@ -32,7 +32,8 @@ struct TSearchTuning {
   std::int64_t scanFewerThan = 1024;
   // Open bands of at most this many plans are scanned as they are.
   std::int64_t scanOpenBandsUpTo = 4096;
-  // The most residue classes worth deciding one by one.
+  // The most residue classes worth deciding one by one (on bands of up to
+  // 2^22 plans; on longer ones, one for every 256 plans).
   std::int64_t residueClassesUpTo = 1 << 14;
   // The search gives up, and scans every plan instead, once it has
   // evaluated more than this share of the plans: then the scan costs at
