@@ -72,17 +72,27 @@ inline constexpr TNamedTask kWidestTasks[] = {
      {kMax, 1500000000, 1600000000, kMax - 100000000, 2718.28, 3141.59, 1414.21, 1837.52}},
 };
 
-// The slowest of the widest tasks for the search: a tenth of a second or so
-// optimised, seconds in a debug build, so only the benchmark runs them (and
-// checks them against the scan). Totals beyond the double range, flat, and
-// rounding noise everywhere: the least Extended total needs a period of
-// 2^22 or 2^23 plans scanned in the bands near the ends of the range.
+// The slowest of the widest tasks for the search: up to a tenth of a second
+// optimised (the last one seconds), far more in a debug build, so only the
+// benchmark runs them (and checks them against the scan). Totals beyond the
+// double range, flat, and rounding noise everywhere, so that the least
+// Extended total decides: in the first two a period of 2^22 or 2^23 plans is
+// scanned in the bands near the ends of the range; in the third the first
+// sum adds a near-constant to the second, which leaves classes of one
+// significand; in the last the sums mix two 53-bit significands 27 binades
+// apart, too many rectangles of residues, and the search gives up.
 inline constexpr TNamedTask kHeavyTasks[] = {
     {"beyond the double range, DBL_MAX and DBL_MAX / 3, flat",
      {kMax - 14, 1477005881, kMax, 1477005867, DBL_MAX, DBL_MAX, DBL_MAX / 3, DBL_MAX / 3}},
     {"beyond the double range, four significands, flat",
      {kMax - 13, 2054397578, 2054397565, kMax, 0x1.1684a356ba661p+995, 0x1.110d3e3e92f8ep+996,
       0x1.508bc0cd493c7p+995, 0x1.2e10ccf9da641p+996}},
+    {"beyond the double range, {a, a, b, b} of 53 bits, a 9 binades below b",
+     {kMax - 4, kMax - 3, kMax, kMax - 7, 0x1.17fa1b1ec0af9p+1006, 0x1.17fa1b1ec0af9p+1006,
+      0x1.3403444e7b539p+1015, 0x1.3403444e7b539p+1015}},
+    {"beyond the double range, {a, b, a, b} of 53 bits, 27 binades apart",
+     {kMax - 3, kMax - 12, kMax, kMax - 15, 0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993,
+      0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993}},
 };
 
 }  // namespace transport::test_support
