@@ -1,13 +1,29 @@
 // The reference scan and the fast search side by side on the widest ranges,
-// one pair of benchmarks per kind of cost.
+// one pair of benchmarks per kind of cost; then a sweep of random widest
+// tasks over the cost kinds of the differential test, where the fast search
+// alone is timed on every task and the scan beside it on the slowest ones.
+// Ends with a table of the fast search's time against the scan's, both
+// measured in this run.
+//
+// Own options (before Google Benchmark's): --sweep=N tasks (default 608),
+// --sweep_seed=S (default 20261224), --sweep_scans=K slowest tasks to scan
+// (default 3).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/plan_search.h"
-#include "core/plan_search_path.h"
+#include "core/reference_scan.h"
+#include "core/testing/random_tasks.h"
+#include "core/testing/search_paths.h"
 #include "core/testing/widest_tasks.h"
 
 namespace {
@@ -21,27 +37,140 @@ void Fast(benchmark::State& state, const TTransportTask& task) {
 }
 
 void Scan(benchmark::State& state, const TTransportTask& task) {
-  for (auto _ : state) benchmark::DoNotOptimize(transport::ScanCheapestPlan(task));
+  transport::TTransportPlan plan{};
+  for (auto _ : state) benchmark::DoNotOptimize(plan = transport::ScanCheapestPlan(task).Plan);
+  const transport::TTransportPlan fast = transport::FindCheapestPlan(task);
+  if (fast.X11 != plan.X11 || std::memcmp(&fast.Total, &plan.Total, sizeof(double)) != 0) {
+    state.SkipWithError("the fast search gives another plan");
+  }
+}
+
+// Notes the median time of every fast search and the time of every scan, so
+// that the table at the end compares times of one run.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const std::string name = run.run_name.function_name;
+      const bool fast = name.starts_with("fast/");
+      if (fast ? run.aggregate_name != "median" : run.run_type != Run::RT_Iteration) continue;
+      const double seconds =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      (fast ? fast_ : scan_)[name.substr(5)] = seconds;
+      if (fast) paths_[name.substr(5)] = run.report_label;
+    }
+  }
+
+  void PrintTable(const std::vector<std::string>& names) const {
+    std::printf("\n%-58s %12s %10s %10s  %s\n", "task", "fast search", "scan", "ratio", "path");
+    for (const std::string& name : names) {
+      const auto fast = fast_.find(name), scan = scan_.find(name);
+      if (fast == fast_.end() || scan == scan_.end()) continue;
+      std::printf("%-58s %12s %10s %10.2g  %s\n", name.c_str(), Time(fast->second).c_str(),
+                  Time(scan->second).c_str(), fast->second / scan->second, paths_.at(name).c_str());
+    }
+  }
+
+ private:
+  static std::string Time(double seconds) {
+    char text[32];
+    if (seconds >= 1) {
+      std::snprintf(text, sizeof text, "%.1f s", seconds);
+    } else if (seconds >= 1e-3) {
+      std::snprintf(text, sizeof text, "%.3g ms", seconds * 1e3);
+    } else {
+      std::snprintf(text, sizeof text, "%.3g us", seconds * 1e6);
+    }
+    return text;
+  }
+
+  std::map<std::string, double> fast_, scan_;
+  std::map<std::string, std::string> paths_;
+};
+
+// Takes --name=value out of the arguments; fallback where it is absent.
+long TakeOption(int& argc, char** argv, const char* name, long fallback) {
+  const std::string prefix = std::string("--") + name + "=";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) != 0) continue;
+    const long value = std::strtol(argv[i] + prefix.size(), nullptr, 10);
+    std::copy(argv + i + 1, argv + argc, argv + i);
+    --argc;
+    return value;
+  }
+  return fallback;
+}
+
+struct TSwept {
+  double seconds;
+  const char* kind;
+  TTransportTask task;
+  transport::TSearchPath path;
+};
+
+// The fast search once on each task of the sweep, slowest first.
+std::vector<TSwept> Sweep(long tasks, long seed) {
+  namespace support = transport::test_support;
+  support::TTaskMaker maker(static_cast<std::uint64_t>(seed));
+  std::vector<TSwept> swept;
+  for (long i = 0; i < tasks; ++i) {
+    const auto& kind =
+        support::kCostKinds[static_cast<std::size_t>(i) % std::size(support::kCostKinds)];
+    const TTransportTask task = maker.MakeWidest(kind.kind);
+    transport::TSearchPath path{};
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(transport::FindCheapestPlan(task, path));
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    swept.push_back({elapsed.count(), kind.name, task, path});
+  }
+  std::sort(swept.begin(), swept.end(),
+            [](const TSwept& a, const TSwept& b) { return a.seconds > b.seconds; });
+  return swept;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   namespace support = transport::test_support;
-  std::vector<support::TNamedTask> tasks(std::begin(support::kWidestTasks),
-                                         std::end(support::kWidestTasks));
-  tasks.insert(tasks.end(), std::begin(support::kSlowTasks), std::end(support::kSlowTasks));
-  for (const auto& [name, task] : tasks) {
-    benchmark::RegisterBenchmark(("fast/" + std::string(name)).c_str(), Fast, task)
+  const long sweepTasks = TakeOption(argc, argv, "sweep", 608);
+  const long sweepSeed = TakeOption(argc, argv, "sweep_seed", 20261224);
+  const long sweepScans = TakeOption(argc, argv, "sweep_scans", 3);
+
+  std::vector<std::string> names;
+  auto add = [&names](const std::string& name, const TTransportTask& task) {
+    names.push_back(name);
+    benchmark::RegisterBenchmark(("fast/" + name).c_str(), Fast, task)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMicrosecond);
     // Seconds per run: once is enough.
-    benchmark::RegisterBenchmark(("scan/" + std::string(name)).c_str(), Scan, task)
+    benchmark::RegisterBenchmark(("scan/" + name).c_str(), Scan, task)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+  };
+  for (const auto& [name, task] : support::kWidestTasks) add(name, task);
+  for (const auto& [name, task] : support::kHeavyTasks) add(name, task);
+
+  const std::vector<TSwept> swept = Sweep(sweepTasks, sweepSeed);
+  std::printf("Sweep: %zu widest tasks over %zu kinds of cost, seed %ld; the fast search alone:\n",
+              swept.size(), std::size(support::kCostKinds), sweepSeed);
+  for (std::size_t i = 0; i < swept.size() && i < 10; ++i) {
+    std::printf("  %10.3f ms  %-20s %-18s %s\n", swept[i].seconds * 1e3, swept[i].kind,
+                transport::SearchPathName(swept[i].path), support::Describe(swept[i].task).c_str());
   }
+  if (!swept.empty()) {
+    std::printf("  median %.3f ms\n", swept[swept.size() / 2].seconds * 1e3);
+  }
+  for (long i = 0; i < sweepScans && i < static_cast<long>(swept.size()); ++i) {
+    add("sweep, slowest " + std::to_string(i + 1) + " (" + swept[static_cast<std::size_t>(i)].kind +
+            ")",
+        swept[static_cast<std::size_t>(i)].task);
+  }
+
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTable(names);
   benchmark::Shutdown();
 }

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/plan_search.h"
+#include "core/reference_scan.h"
 #include "core/testing/widest_tasks.h"
 
 int main() {
   for (const auto& [name, task] : transport::test_support::kWidestTasks) {
-    const transport::TTransportPlan plan = transport::ScanCheapestPlan(task);
+    const transport::TTransportPlan plan = transport::ScanCheapestPlan(task).Plan;
     if (std::isinf(plan.Total)) {
       std::printf("    {\"%s\", %d, HUGE_VAL},\n", name, plan.X11);
     } else {

@@ -7,9 +7,11 @@
 
 namespace transport {
 
-TOutcomeTexts FormatOutcome(const TTransportTask& task, const TTransportPlan& plan,
-                            std::string_view decimalSeparator) {
-  const Extended total = std::isinf(plan.Total) ? PlanTotal(task, plan.X11) : Extended(plan.Total);
+TOutcomeTexts FormatOutcome(const TCheapestPlan& cheapest, std::string_view decimalSeparator) {
+  const TTransportPlan& plan = cheapest.Plan;
+  // The stored total is the extended one rounded to double: the same digits
+  // wherever it is finite.
+  const Extended total = std::isinf(plan.Total) ? cheapest.ExtendedTotal : Extended(plan.Total);
   return {"F min=" + FormatGeneral(total, decimalSeparator),
           {std::to_string(plan.X11), std::to_string(plan.X12), std::to_string(plan.X22),
            std::to_string(plan.X21)}};
@@ -33,10 +35,9 @@ TCalcOutcome CalculateRequest(const TInputTexts& texts, std::string_view decimal
     outcome.MessageText = *fault;
     return outcome;
   }
-  outcome.Plan = FindCheapestPlan(*task);
-  auto [totalText, cellTexts] = FormatOutcome(*task, outcome.Plan, decimalSeparator);
-  outcome.TotalText = std::move(totalText);
-  outcome.CellTexts = std::move(cellTexts);
+  const TCheapestPlan cheapest = FindCheapestPlanWithTotal(*task);
+  outcome.Plan = cheapest.Plan;
+  outcome.Texts = FormatOutcome(cheapest, decimalSeparator);
   return outcome;
 }
 

@@ -14,23 +14,23 @@
 
 namespace transport {
 
-struct TCalcOutcome {
-  std::string MessageText;               // empty when a plan was found
-  TTransportPlan Plan;                   // meaningful only when MessageText is empty
+// The display texts of a plan.
+struct TOutcomeTexts {
   std::string TotalText;                 // "F min=" and the total
   std::array<std::string, 4> CellTexts;  // shipments 1-1, 1-2, 2-2, 2-1
 };
 
-struct TOutcomeTexts {
-  std::string TotalText;
-  std::array<std::string, 4> CellTexts;
+struct TCalcOutcome {
+  std::string MessageText;  // empty when a plan was found
+  TTransportPlan Plan;      // meaningful only when MessageText is empty
+  TOutcomeTexts Texts;      // empty unless a plan was found
 };
 
-// The display texts of plan, a plan for task: "F min=" followed by its total
-// in the general format, and the shipments 1-1, 1-2, 2-2, 2-1 as integers.
-// A total beyond the double range is written from its extended value.
-TOutcomeTexts FormatOutcome(const TTransportTask& task, const TTransportPlan& plan,
-                            std::string_view decimalSeparator);
+// The display texts of the cheapest plan: "F min=" followed by its total in
+// the general format, and the shipments 1-1, 1-2, 2-2, 2-1 as integers. The
+// total is written from its extended value, which differs from Plan.Total
+// only where that is beyond the double range.
+TOutcomeTexts FormatOutcome(const TCheapestPlan& cheapest, std::string_view decimalSeparator);
 
 // Reads, checks and solves the task typed as texts. Every fault of the input
 // comes back as MessageText; nothing is thrown.

@@ -1,45 +1,121 @@
 #include "core/exact_arithmetic.h"
 
 #include <bit>
+#include <cmath>
+#include <limits>
 
 namespace transport {
-namespace {
 
-constexpr int kFractionBits = std::numeric_limits<double>::digits - 1;  // 52 stored
-constexpr int kLeastScale = std::numeric_limits<double>::min_exponent - 1 - kFractionBits;  // -1074
-
-// 2^scale for kLeastScale <= scale < 1024 - kFractionBits: a subnormal below
-// 2^-1022.
-double PowerOfTwo(int scale) {
-  constexpr int kLeastNormal = std::numeric_limits<double>::min_exponent - 1;  // -1022
-  if (scale < kLeastNormal) return std::bit_cast<double>(std::uint64_t{1} << (scale - kLeastScale));
-  return std::bit_cast<double>(static_cast<std::uint64_t>(scale - kLeastNormal + 1)
-                               << kFractionBits);
-}
-
-}  // namespace
-
-TCostPieces SplitCost(double cost) {
-  // cost = +-significand * 2^scale exactly, significand a whole number below
-  // 2^53. A normal double stores its significand without the leading bit; a
+TDoubleParts SplitDouble(double value) {
+  // A normal double stores its significand without the leading bit, a
   // subnormal (exponent field 0) has none, and the scale of exponent field 1.
-  const auto bits = std::bit_cast<std::uint64_t>(cost);
+  constexpr int kFractionBits = std::numeric_limits<double>::digits - 1;  // 52 stored
+  constexpr int kLeastScale =
+      std::numeric_limits<double>::min_exponent - 1 - kFractionBits;  // -1074
+  const auto bits = std::bit_cast<std::uint64_t>(value);
   const auto field = static_cast<int>((bits >> kFractionBits) & 0x7ff);
   std::uint64_t significand = bits & ((std::uint64_t{1} << kFractionBits) - 1);
   if (field != 0) significand |= std::uint64_t{1} << kFractionBits;
-  const double unit = std::copysign(PowerOfTwo(std::max(field, 1) - 1 + kLeastScale), cost);
+  if (significand == 0) return {0, 0};
+  const int zeros = std::countr_zero(significand);
+  return {significand >> zeros, std::max(field, 1) - 1 + kLeastScale + zeros};
+}
 
-  TCostPieces pieces{};
-  int shift = kFractionBits + 1;
-  for (double& piece : pieces) {
-    // The next kCostPieceBits bits from the top. Each piece holds bits of the
-    // cost only, so it is a double, and the product with unit is exact.
-    shift = std::max(0, shift - kCostPieceBits);
-    const std::uint64_t top = significand >> shift << shift;
-    significand -= top;
-    piece = static_cast<double>(top) * unit;
+void TExactSum::Add(TUint128 value, int exponent, bool subtract) {
+  if (value == 0) return;
+  const int position = exponent - kLeastExponent;
+  auto limb = static_cast<std::size_t>(position / 64);
+  const int shift = position % 64;
+  const auto low = static_cast<std::uint64_t>(value);
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  const std::uint64_t words[3] = {
+      low << shift,
+      shift == 0 ? high : (high << shift) | (low >> (64 - shift)),
+      shift == 0 ? 0 : high >> (64 - shift),
+  };
+  if (!subtract) {
+    std::uint64_t carry = 0;
+    for (std::uint64_t word : words) {
+      if (limb >= limbs_.size()) break;
+      const std::uint64_t sum = limbs_[limb] + word;
+      const std::uint64_t out = sum + carry;
+      carry = static_cast<std::uint64_t>(sum < word) + static_cast<std::uint64_t>(out < sum);
+      limbs_[limb++] = out;
+    }
+    for (; carry != 0 && limb < limbs_.size(); ++limb) carry = ++limbs_[limb] == 0 ? 1 : 0;
+  } else {
+    std::uint64_t borrow = 0;
+    for (std::uint64_t word : words) {
+      if (limb >= limbs_.size()) break;
+      const std::uint64_t before = limbs_[limb];
+      const std::uint64_t difference = before - word;
+      const std::uint64_t out = difference - borrow;
+      borrow = static_cast<std::uint64_t>(before < word) +
+               static_cast<std::uint64_t>(difference < borrow);
+      limbs_[limb++] = out;
+    }
+    for (; borrow != 0 && limb < limbs_.size(); ++limb) borrow = limbs_[limb]-- == 0 ? 1 : 0;
   }
-  return pieces;
+}
+
+void TExactSum::AddProduct(std::uint64_t count, double value, bool subtract) {
+  const TDoubleParts parts = SplitDouble(value);
+  Add(TUint128{count} * parts.significand, parts.exponent, subtract != std::signbit(value));
+}
+
+void TExactSum::AddExtended(Extended value, bool subtract) {
+  if (value == 0) return;
+  int exponent = 0;
+  const Extended fraction = std::frexp(std::fabs(value), &exponent);
+  constexpr int kDigits = std::numeric_limits<Extended>::digits;
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, kDigits));
+  const int zeros = std::countr_zero(significand);
+  Add(significand >> zeros, exponent - kDigits + zeros, subtract != std::signbit(value));
+}
+
+void TExactSum::Add(const TExactSum& other, bool subtract) {
+  std::uint64_t carry = subtract ? 1 : 0;  // two's complement: a - b = a + ~b + 1
+  for (std::size_t i = 0; i < limbs_.size(); ++i) {
+    const std::uint64_t word = subtract ? ~other.limbs_[i] : other.limbs_[i];
+    const std::uint64_t sum = limbs_[i] + word;
+    const std::uint64_t out = sum + carry;
+    carry = static_cast<std::uint64_t>(sum < word) + static_cast<std::uint64_t>(out < sum);
+    limbs_[i] = out;
+  }
+}
+
+int TExactSum::Sign() const {
+  if (limbs_.back() >> 63 != 0) return -1;
+  for (std::uint64_t limb : limbs_) {
+    if (limb != 0) return 1;
+  }
+  return 0;
+}
+
+int TExactSum::TopBitExponent() const {
+  for (std::size_t i = limbs_.size(); i-- > 0;) {
+    if (limbs_[i] != 0) {
+      return kLeastExponent + 64 * static_cast<int>(i) + 63 - std::countl_zero(limbs_[i]);
+    }
+  }
+  return kLeastExponent - 1;  // not reached for a positive value
+}
+
+TUint128 TExactSum::FloorAt(int exponent) const {
+  const int position = exponent - kLeastExponent;
+  const auto limb = static_cast<std::size_t>(position / 64);
+  const int shift = position % 64;
+  auto word = [this](std::size_t i) { return i < limbs_.size() ? limbs_[i] : std::uint64_t{0}; };
+  auto bitsFrom = [&](std::size_t i) {  // the 64 bits from bit shift of limb i on
+    return shift == 0 ? word(i) : (word(i) >> shift) | (word(i + 1) << (64 - shift));
+  };
+  return (TUint128{bitsFrom(limb + 1)} << 64) | bitsFrom(limb);
+}
+
+int CompareExact(const TExactSum& a, const TExactSum& b) {
+  TExactSum difference = a;
+  difference.Add(b, true);
+  return difference.Sign();
 }
 
 }  // namespace transport

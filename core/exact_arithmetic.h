@@ -1,75 +1,69 @@
-// Exact answers about sums of Extended numbers, as the plan search needs
-// them: a sum with its rounding error, the sign of a sum minus a level, costs
-// cut into pieces whose products with any count are exact, and galloping
-// searches for where a one-sided predicate stops holding.
+// Exact arithmetic for the plan search: real numbers that are sums of
+// integers times powers of two, held exactly in a fixed-point integer wide
+// enough for every total, threshold and error bound the search compares; the
+// parts of a double; and galloping searches for where a one-sided predicate
+// stops holding.
 //
-// u below is the unit roundoff of Extended. Every function here assumes
-// round to nearest and no overflow.
+// Integers only: the answers are the same on every machine, whatever its
+// long double.
 #pragma once
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstddef>
 #include <cstdint>
-#include <limits>
 
 #include "core/extended.h"
 
 namespace transport {
 
-// Significant bits of Extended, and u = 2^-kPrecision.
-inline constexpr int kPrecision = std::numeric_limits<Extended>::digits;
-inline constexpr Extended kUnitRoundoff =
-    Extended(1) / static_cast<Extended>(std::uint64_t{1} << (kPrecision - 1)) / 2;
+// 128-bit integers (a GCC and Clang extension on 64-bit targets).
+__extension__ typedef unsigned __int128 TUint128;
+__extension__ typedef __int128 TInt128;
 
-struct TSumWithError {
-  Extended sum, error;  // a + b == sum + error exactly
+// The magnitude of a finite double as significand * 2^exponent, the
+// significand odd (or zero, with exponent 0). Precondition: value is finite.
+struct TDoubleParts {
+  std::uint64_t significand;
+  int exponent;
+};
+TDoubleParts SplitDouble(double value);
+
+// An exact real number: an integer multiple of 2^kLeastExponent below
+// 2^kTopExponent in magnitude, in two's complement over kLimbs 64-bit limbs.
+// That covers counts below 2^33 times any double, every Extended value of
+// those magnitudes and half of their least ulp.
+class TExactSum {
+ public:
+  static constexpr int kLeastExponent = -1152;
+  static constexpr int kLimbs = 36;
+  static constexpr int kTopExponent = kLeastExponent + 64 * kLimbs - 1;  // 2^1151
+
+  TExactSum() : limbs_{} {}
+
+  // Adds (or subtracts) value * 2^exponent. Precondition: the term and the
+  // sum stay inside the range above.
+  void Add(TUint128 value, int exponent, bool subtract = false);
+  // Adds count * value, of the sign of value. Precondition: value is finite.
+  void AddProduct(std::uint64_t count, double value, bool subtract = false);
+  // Adds an Extended value. Precondition: a multiple of 2^kLeastExponent.
+  void AddExtended(Extended value, bool subtract = false);
+  void AddPowerOfTwo(int exponent, bool subtract = false) { Add(1, exponent, subtract); }
+  void Add(const TExactSum& other, bool subtract = false);
+
+  // -1, 0 or 1.
+  int Sign() const;
+  // floor(log2(value)). Precondition: the value is positive.
+  int TopBitExponent() const;
+  // floor(value / 2^exponent). Preconditions: 0 <= value < 2^(exponent + 128),
+  // exponent >= kLeastExponent.
+  TUint128 FloorAt(int exponent) const;
+
+ private:
+  std::array<std::uint64_t, kLimbs> limbs_;
 };
 
-// Knuth's TwoSum: a + b rounded, and the rounding error, itself exact.
-inline TSumWithError TwoSum(Extended a, Extended b) {
-  const Extended sum = a + b;
-  const Extended bPart = sum - a;
-  const Extended aPart = sum - bPart;
-  return {sum, (a - aPart) + (b - bPart)};
-}
-
-// The sign of (terms[0] + terms[1] + ...) - level in exact arithmetic: 1 or
-// -1, or 0 when it lies within a doubt of a few u^2 times the magnitudes
-// involved (an exact zero included). Precondition: u^2 times the terms and
-// the level does not underflow (never so for doubles in the x87 format).
-template <std::size_t N>
-int SignOfSumMinus(const std::array<Extended, N>& terms, Extended level) {
-  Extended sum = -level;
-  Extended errors = 0;
-  Extended errorsMagnitude = 0;
-  for (Extended term : terms) {
-    const auto [next, error] = TwoSum(sum, term);
-    sum = next;
-    errors += error;
-    errorsMagnitude += std::fabs(error);
-  }
-  // The exact value is sum plus the exact errors; adding up the errors and
-  // adding them to sum cost (N + 1) u errorsMagnitude and 2u |value| at most.
-  const Extended value = sum + errors;
-  const Extended doubt =
-      4 * kUnitRoundoff * (std::fabs(value) + static_cast<Extended>(N + 1) * errorsMagnitude);
-  return value > doubt ? 1 : value < -doubt ? -1 : 0;
-}
-
-// A count below 2^31 times a double of at most kCostPieceBits significant
-// bits is exact in Extended; kCostPieces such doubles hold any double.
-inline constexpr int kCostPieceBits = kPrecision - 31;
-inline constexpr std::size_t kCostPieces =
-    (std::numeric_limits<double>::digits + kCostPieceBits - 1) / kCostPieceBits;
-
-using TCostPieces = std::array<double, kCostPieces>;
-
-// Doubles of at most kCostPieceBits significant bits each, largest first and
-// with no bit in common, that add up exactly to cost. Precondition: cost is
-// finite (subnormal costs are split like any other).
-TCostPieces SplitCost(double cost);
+// The sign of a - b.
+int CompareExact(const TExactSum& a, const TExactSum& b);
 
 // The largest x in [first, last] at which holds(x) is true, found by
 // galloping out from guess (clamped to the range) and then bisecting; first - 1

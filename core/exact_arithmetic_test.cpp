@@ -8,121 +8,163 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace transport {
 namespace {
 
-constexpr Extended u = kUnitRoundoff;
-
-TEST(TwoSum, KeepsWhatRoundingDrops) {
+TEST(SplitDouble, GivesAnOddSignificandAtEveryMagnitude) {
   struct Case {
     const char* name;
-    Extended a, b, sum, error;
+    double value;
+    std::uint64_t significand;
+    int exponent;
   };
   const Case cases[] = {
-      {"exact sum", 1.5, 0.25, 1.75, 0},
-      {"exact cancellation", 1, -1, 0, 0},
-      {"tie goes to even, the half is the error", 1, u, 1, u},
-      {"just above the tie", 1, u + u * u * 2, 1 + 2 * u, u * u * 2 - u},
-      {"small addend lost entirely", 1 / u, 0.25, 1 / u, 0.25},
-      {"near cancellation leaves the low bits", 1 + 2 * u, -1, 2 * u, 0},
-      {"large first, small negative second", 4 / u, -1, 4 / u, -1},
+      {"zero", 0, 0, 0},
+      {"negative zero", -0.0, 0, 0},
+      {"one", 1, 1, 0},
+      {"a power of two", 0x1p-3, 1, -3},
+      {"an even integer", 12, 3, 2},
+      {"a tenth, all 53 bits", 0.1, 0x1999999999999a / 2, -55},
+      {"the largest double", DBL_MAX, (std::uint64_t{1} << 53) - 1, 971},
+      {"the least normal", DBL_MIN, 1, -1022},
+      {"the largest subnormal", 0x0.fffffffffffffp-1022, (std::uint64_t{1} << 52) - 1, -1074},
+      {"a subnormal with trailing zeros", 0x0.7491a7b7p-1022, 0x7491a7b7, -1054},
+      {"the least subnormal", std::numeric_limits<double>::denorm_min(), 1, -1074},
+      {"a negative value: its magnitude", -2.5, 5, -1},
   };
   for (const Case& c : cases) {
-    for (const auto& [a, b] : {std::array{c.a, c.b}, std::array{c.b, c.a}}) {
-      const TSumWithError result = TwoSum(a, b);
-      EXPECT_EQ(result.sum, c.sum) << c.name;
-      EXPECT_EQ(result.error, c.error) << c.name;
-    }
+    const TDoubleParts parts = SplitDouble(c.value);
+    EXPECT_EQ(parts.significand, c.significand) << c.name;
+    EXPECT_EQ(parts.exponent, c.exponent) << c.name;
+    EXPECT_EQ(std::ldexp(static_cast<double>(parts.significand), parts.exponent),
+              std::fabs(c.value))
+        << c.name;
   }
 }
 
-TEST(SignOfSumMinus, TellsSignsThatRoundedSumsLose) {
+// The sign of a sum of terms value * 2^exponent, each added or subtracted.
+struct Term {
+  TUint128 value;
+  int exponent;
+  bool subtract;
+};
+
+TEST(TExactSum, TellsTheSignOfSumsThatRoundingLoses) {
   struct Case {
     const char* name;
-    std::array<Extended, 4> terms;
-    Extended level;
+    std::vector<Term> terms;
     int sign;
   };
+  constexpr int kLeast = TExactSum::kLeastExponent;
+  const TUint128 wide = (TUint128{1} << 100) - 1;
   const Case cases[] = {
-      {"clear rise", {3, 1, 0, 0}, 2, 1},
-      {"clear fall", {0.5, 0.25, 0, 0}, 2, -1},
-      {"exact zero", {0.5, 0.25, 0.25, 0}, 1, 0},
-      {"zero terms, zero level", {0, 0, 0, 0}, 0, 0},
-      // The rounded sums of these land on the level; the exact ones do not.
-      {"a unit roundoff above, lost in 1 + u", {1, u, -1, 0}, 0, 1},
-      {"half a unit roundoff below, lost in 1 - u/2", {1, -u / 2, 0, 0}, 1, -1},
-      {"one above a huge level", {1 / u, 1, 0, 0}, 1 / u, 1},
-      {"a half below a huge level", {1 / u, -0.5, 0.25, -0.25}, 1 / u, -1},
-      {"cancelling huge terms, tiny rest", {4 / u, 3 * u, -(4 / u), 0}, 0, 1},
-      {"cancelling huge terms, level lost in them", {4 / u, -(4 / u), 1, 0}, 1.5, -1},
-      // 2u below the level, where the huge terms leave a doubt of some 20u.
-      {"too close to tell", {4 / u, -(4 / u), 1, 0}, 1 + 2 * u, 0},
+      {"empty", {}, 0},
+      {"one term", {{3, 0, false}}, 1},
+      {"one negative term", {{3, 0, true}}, -1},
+      {"exact cancellation", {{5, 7, false}, {5, 7, true}}, 0},
+      {"the same number written two ways", {{10, 0, false}, {5, 1, true}}, 0},
+      {"huge and tiny: the tiny one decides",
+       {{1, 1100, false}, {1, -1140, false}, {1, 1100, true}},
+       1},
+      {"huge and tiny, negative", {{1, 1100, false}, {1, -1140, true}, {1, 1100, true}}, -1},
+      {"the least bit and the top of the range",
+       {{1, TExactSum::kTopExponent - 1, false}, {1, kLeast, true}},
+       1},
+      {"a borrow through every limb", {{1, kLeast, true}, {1, kLeast, false}}, 0},
+      {"a carry through limbs", {{wide, -50, false}, {1, -50, false}, {1, 50, true}}, 0},
+      {"a 100-bit term across a limb boundary", {{wide, 30, false}, {wide, 30, true}}, 0},
+      {"one below a 100-bit term", {{wide, 30, false}, {1, 130, true}}, -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SignOfSumMinus(c.terms, c.level), c.sign) << c.name;
-  }
-  if (kHasExtendedPrecision) {
-    // Products of counts and subnormal costs, far inside the extended range.
-    EXPECT_EQ(SignOfSumMinus(std::array<Extended, 2>{0x1p-1074, 0x1p-1074}, 0x1p-1073), 0);
-    EXPECT_EQ(SignOfSumMinus(std::array<Extended, 2>{0x1.8p-1073, 0x1p-1074}, 0x1p-1073), 1);
-    EXPECT_EQ(SignOfSumMinus(std::array<Extended, 2>{0x1p-1074, 0x1p-1074 * u}, 0x1p-1074), 1);
+    TExactSum sum;
+    for (const Term& term : c.terms) sum.Add(term.value, term.exponent, term.subtract);
+    EXPECT_EQ(sum.Sign(), c.sign) << c.name;
+    // The other way round.
+    TExactSum negated;
+    negated.Add(sum, true);
+    EXPECT_EQ(negated.Sign(), -c.sign) << c.name;
   }
 }
 
-// Exponent of the lowest set bit of a non-zero finite double.
-int LowestBit(double value) {
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);
-  return exponent - 53 + std::countr_zero(static_cast<std::uint64_t>(std::ldexp(fraction, 53)));
+TEST(TExactSum, AddsProductsAndExtendedValuesExactly) {
+  const Extended u = std::ldexp(Extended(1), -std::numeric_limits<Extended>::digits);
+  // 3 DBL_MAX - DBL_MAX - 2 DBL_MAX (products of the sign of the double),
+  // far beyond the double range, then the least subnormal's half.
+  TExactSum large;
+  large.AddProduct(3, DBL_MAX);
+  large.AddProduct(1, DBL_MAX, true);
+  large.AddProduct(2, -DBL_MAX);
+  large.AddProduct(0, 1);
+  EXPECT_EQ(large.Sign(), 0);
+  large.AddPowerOfTwo(-1075);
+  EXPECT_EQ(large.Sign(), 1);
+  // Counts times the least subnormal against its double.
+  TExactSum tiny;
+  tiny.AddProduct(4294967295, std::numeric_limits<double>::denorm_min());
+  tiny.AddPowerOfTwo(-1074 + 32, true);
+  tiny.AddPowerOfTwo(-1074);
+  EXPECT_EQ(tiny.Sign(), 0);
+  // 1 + u - 1: the sum of Extended numbers that rounds to 1.
+  TExactSum near;
+  near.AddExtended(1);
+  near.AddExtended(u);
+  near.AddExtended(-1);
+  EXPECT_EQ(near.Sign(), 1);
+  near.AddExtended(u / 2, true);
+  near.AddExtended(u / 2, true);
+  EXPECT_EQ(near.Sign(), 0);
+  EXPECT_EQ(CompareExact(tiny, near), 0);
+  EXPECT_EQ(CompareExact(large, near), 1);
 }
 
-TEST(SplitCost, CutsEveryMagnitudeIntoExactPieces) {
+TEST(TExactSum, TellsTheBinadeOfAPositiveValue) {
   struct Case {
     const char* name;
-    double cost;
+    std::vector<Term> terms;
+    int exponent;
   };
   const Case cases[] = {
-      {"zero", 0},
-      {"one", 1},
-      {"a tenth, all 53 bits set", 0.1},
-      {"a third", 1.0 / 3},
-      {"largest double", DBL_MAX},
-      {"one bit", 0x1p-3},
-      {"the top and the lowest bit", 0x1.0000000000001p+0},
-      // Where the low pieces fall below the normal range, or the cost is
-      // subnormal, the stored pattern has no leading bit to split at.
-      {"low pieces subnormal", 0x1.fffffffffffffp-1010},
-      {"least normal, lowest bit set", 0x1.0000000000001p-1022},
-      {"least normal", DBL_MIN},
-      {"largest subnormal", 0x0.fffffffffffffp-1022},
-      {"subnormal, many bits", 0x0.7491a7b72e5ccp-1022},
-      {"subnormal, few bits", 0x0.7491a7b7p-1022},
-      {"subnormal, two bits far apart", 0x0.8000000000001p-1022},
-      {"least subnormal", std::numeric_limits<double>::denorm_min()},
+      {"one", {{1, 0, false}}, 0},
+      {"just below a power of two", {{1, 64, false}, {1, -64, true}}, 63},
+      {"a power of two", {{1, 64, false}}, 64},
+      {"three halves", {{3, -1, false}}, 0},
+      {"the least bit", {{1, TExactSum::kLeastExponent, false}}, TExactSum::kLeastExponent},
+      {"a wide term", {{(TUint128{1} << 100) - 1, 5, false}}, 104},
+      {"what a difference leaves", {{5, 1000, false}, {4, 1000, true}, {1, -7, false}}, 1000},
   };
   for (const Case& c : cases) {
-    const TCostPieces pieces = SplitCost(c.cost);
-    Extended sum = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const double piece = pieces[i];
-      sum += piece;
-      if (piece == 0) continue;
-      EXPECT_GT(piece, 0) << c.name << ", piece " << i;
-      EXPECT_LE(std::ilogb(piece) - LowestBit(piece) + 1, kCostPieceBits)
-          << c.name << ", piece " << i;
-      if (i + 1 < pieces.size() && pieces[i + 1] != 0) {
-        EXPECT_LT(std::ilogb(pieces[i + 1]), LowestBit(piece)) << c.name << ", piece " << i;
-      }
-      // The largest count times the piece, rounded, has no error (where it
-      // does not overflow, as it may with double totals).
-      const Extended product = Extended(INT32_MAX) * Extended(piece);
-      if (std::isfinite(product)) {
-        EXPECT_EQ(std::fma(Extended(INT32_MAX), Extended(piece), -product), 0)
-            << c.name << ", piece " << i;
-      }
-    }
-    EXPECT_EQ(sum, Extended(c.cost)) << c.name;
+    TExactSum sum;
+    for (const Term& term : c.terms) sum.Add(term.value, term.exponent, term.subtract);
+    EXPECT_EQ(sum.TopBitExponent(), c.exponent) << c.name;
+  }
+}
+
+TEST(TExactSum, CutsOffTheBitsBelowAPlace) {
+  struct Case {
+    const char* name;
+    std::vector<Term> terms;
+    int exponent;
+    TUint128 floor;
+  };
+  const TUint128 kAllBits = ~TUint128{0};
+  const Case cases[] = {
+      {"an integer at its own place", {{12345, 0, false}}, 0, 12345},
+      {"a fraction cut off", {{7, -1, false}}, 0, 3},
+      {"a place between limbs", {{(TUint128{1} << 70) + 5, 60, false}}, 63, TUint128{1} << 67},
+      {"all 128 bits, shifted", {{kAllBits, 10, false}}, 10, kAllBits},
+      {"the least bit at the least place",
+       {{1, TExactSum::kLeastExponent, false}},
+       TExactSum::kLeastExponent,
+       1},
+      {"a borrow through the bits kept", {{1, 129, false}, {1, 0, true}}, 1, kAllBits},
+      {"below the place: zero", {{3, -10, false}}, -8, 0},
+  };
+  for (const Case& c : cases) {
+    TExactSum sum;
+    for (const Term& term : c.terms) sum.Add(term.value, term.exponent, term.subtract);
+    EXPECT_TRUE(sum.FloorAt(c.exponent) == c.floor) << c.name;
   }
 }
 

@@ -118,14 +118,26 @@ constexpr std::string_view kLargestDouble =
     "49910576551282076245490090389328944075868508455133942304583236903222948165808559"
     "332123348274797826204144723168738177180919299881250404026184124858368";
 
-// True when the value with these significant digits (no leading zeros) and
-// this order (it lies in [10^(order-1), 10^order)) exceeds DBL_MAX, told
-// exactly, so that no reading precision decides what is out of range.
-bool AboveLargestDouble(std::string_view significant, std::int64_t order) {
-  const auto largestOrder = static_cast<std::int64_t>(kLargestDouble.size());
-  if (order != largestOrder) return order > largestOrder;
+// DBL_MAX + 2^959, the midpoint between DBL_MAX and the next number of a
+// 64-bit significand: a tie that rounding to nearest gives to DBL_MAX, whose
+// 64-bit significand is even. Values up to it read as DBL_MAX at extended
+// precision; values above it read as more.
+constexpr std::string_view kLastReadingAsLargestDouble =
+    "17976931348623157081940008073740435633824725871978259075435559023195476454346249"
+    "19891960329781500912227732664864553875938469737850051685168601971316361390640093"
+    "38904224707608786011128940367565459011263336200160766480983033642832137602651358"
+    "294820785747671008011879205975152046582471438654791318321180081913856";
+
+// The sign of (the value with these significant digits, no leading zeros, and
+// this order: it lies in [10^(order-1), 10^order)) minus the whole number
+// written in number, told exactly, so that no reading precision decides.
+int CompareWithWholeNumber(std::string_view significant, std::int64_t order,
+                           std::string_view number) {
+  const auto numberOrder = static_cast<std::int64_t>(number.size());
+  if (order != numberOrder) return order > numberOrder ? 1 : -1;
   // Same order: compare the digits as decimal fractions.
-  return significant.substr(0, significant.find_last_not_of('0') + 1) > kLargestDouble;
+  const std::string_view digits = significant.substr(0, significant.find_last_not_of('0') + 1);
+  return digits > number ? 1 : digits < number ? -1 : 0;
 }
 
 }  // namespace
@@ -195,7 +207,15 @@ std::optional<double> ParseCost(std::string_view text, std::string_view decimalS
   const double zero = negative ? -0.0 : 0.0;
   if (significant.empty()) return zero;
   const std::int64_t order = static_cast<std::int64_t>(significant.size()) + exponent;
-  if (AboveLargestDouble(significant, order)) return std::nullopt;
+  // Beyond the double range where the reading at extended precision lies
+  // above DBL_MAX; between DBL_MAX and that midpoint it reads as DBL_MAX,
+  // on every machine, whatever the precision of its long double.
+  if (CompareWithWholeNumber(significant, order, kLastReadingAsLargestDouble) > 0) {
+    return std::nullopt;
+  }
+  if (CompareWithWholeNumber(significant, order, kLargestDouble) > 0) {
+    return negative ? -DBL_MAX : DBL_MAX;
+  }
   if (order < DBL_MIN_10_EXP - 20) return zero;  // far below half the least subnormal
 
   significant += 'e';

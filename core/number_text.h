@@ -22,8 +22,9 @@ std::optional<std::int32_t> ParseCount(std::string_view text);
 // Reads a cost: blanks (U+0020 only) around an optional sign, digits with an
 // optional decimalSeparator and fraction, and an optional exponent ("e" or
 // "E", sign, digits). The value is rounded to Extended, then to double. Empty
-// when the text has any other form or the magnitude exceeds DBL_MAX; a value
-// too small for a double becomes zero or the nearest subnormal.
+// when the text has any other form or the magnitude, rounded to a 64-bit
+// significand (whatever Extended is here), exceeds DBL_MAX; a value too small
+// for a double becomes zero or the nearest subnormal.
 std::optional<double> ParseCost(std::string_view text, std::string_view decimalSeparator);
 
 // Writes value in the general format with 15 significant digits, rounded

@@ -101,7 +101,13 @@ TEST(ParseCost, AcceptsAndRefusesTexts) {
       {"1e400", ",", std::nullopt},
       {"1e99999999999", ",", std::nullopt},
       {"1,7976931348623159e308", ",", std::nullopt},
-      {"1,7976931348623158e308", ",", std::nullopt},  // above DBL_MAX, though it rounds to it
+      // Above DBL_MAX even read at extended precision, though it rounds to it.
+      {"1,7976931348623158e308", ",", std::nullopt},
+      // Above DBL_MAX by less than half an extended ulp: DBL_MAX at 64 bits.
+      {"1,79769313486231570815e308", ",", DBL_MAX},
+      {"-1,79769313486231570815e308", ",", -DBL_MAX},
+      {"1,797693134862315708194e308", ",", DBL_MAX},
+      {"1,797693134862315708195e308", ",", std::nullopt},
       {"1 000", ",", std::nullopt},
       {"1,000,5", ",", std::nullopt},
       {"1,5 0", ",", std::nullopt},
@@ -120,19 +126,40 @@ TEST(ParseCost, AcceptsAndRefusesTexts) {
   }
 }
 
-TEST(ParseCost, RefusesExactlyTheValuesAboveTheLargestDouble) {
-  // DBL_MAX, written out.
+TEST(ParseCost, RefusesExactlyTheValuesThatReadAboveTheLargestDouble) {
+  // DBL_MAX and DBL_MAX + 2^959, written out: the second is the midpoint to
+  // the next number of a 64-bit significand, and the tie goes to DBL_MAX.
+  // Told from the digits, the same with double and with extended precision.
   const std::string largest =
       "17976931348623157081452742373170435679807056752584499659891747680315726078002853"
       "87605895586327668781715404589535143824642343213268894641827684675467035375169860"
       "49910576551282076245490090389328944075868508455133942304583236903222948165808559"
       "332123348274797826204144723168738177180919299881250404026184124858368";
-  EXPECT_EQ(ParseCost(largest, ","), DBL_MAX);
-  EXPECT_EQ(ParseCost(largest + ",000", ","), DBL_MAX);
-  EXPECT_EQ(ParseCost("0,0" + largest + "e310", ","), DBL_MAX);
-  EXPECT_EQ(ParseCost(largest + ",0000001", ","), std::nullopt);
-  EXPECT_EQ(ParseCost(largest.substr(0, 308) + "9", ","), std::nullopt);
-  EXPECT_EQ(ParseCost(largest + "0", ","), std::nullopt);
+  const std::string tie =
+      "17976931348623157081940008073740435633824725871978259075435559023195476454346249"
+      "19891960329781500912227732664864553875938469737850051685168601971316361390640093"
+      "38904224707608786011128940367565459011263336200160766480983033642832137602651358"
+      "294820785747671008011879205975152046582471438654791318321180081913856";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"DBL_MAX", largest, DBL_MAX},
+      {"DBL_MAX with a fraction of zeros", largest + ",000", DBL_MAX},
+      {"DBL_MAX with an exponent", "0,0" + largest + "e310", DBL_MAX},
+      {"just above DBL_MAX", largest + ",0000001", DBL_MAX},
+      {"one above DBL_MAX", largest.substr(0, 308) + "9", DBL_MAX},
+      {"the tie", tie, DBL_MAX},
+      {"the tie, negative", "-" + tie, -DBL_MAX},
+      {"just above the tie", tie + ",0000001", std::nullopt},
+      {"one above the tie", tie.substr(0, 308) + "7", std::nullopt},
+      {"ten times DBL_MAX", largest + "0", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseCost(c.text, ","), c.value) << c.name;
+  }
 }
 
 TEST(ParseCost, KeepsTheSignOfZero) {

@@ -28,15 +28,20 @@ TTransportPlan PlanWithX11(const TTransportTask& task, std::int32_t x11);
 // 2-1, 2-2 added in this order, each step rounded to Extended.
 Extended PlanTotal(const TTransportTask& task, std::int32_t x11);
 
-// The reference search: visits X11 upwards and keeps a plan only when its
-// total is strictly below the best total so far, stored as a double. Where
-// that stored total would be infinite, the comparison is made with the
-// extended total instead, so that the cheapest plan still wins.
-TTransportPlan ScanCheapestPlan(const TTransportTask& task);
+// The cheapest plan, with Total as the scan stores it (rounded to double),
+// and its total as evaluated, before that rounding: the one to show where
+// Total is beyond the double range.
+struct TCheapestPlan {
+  TTransportPlan Plan;
+  Extended ExtendedTotal;
+};
 
-// The cheapest plan by the same rules and with the same result, bit for bit,
-// as ScanCheapestPlan, found with a handful of totals wherever the rounding
-// error bounds allow.
+// The cheapest plan by the rules and with the result, bit for bit, of the
+// reference scan (reference_scan.h), found from a few totals, bounds on their
+// rounding and the structure of that rounding, without visiting every plan.
+TCheapestPlan FindCheapestPlanWithTotal(const TTransportTask& task);
+
+// FindCheapestPlanWithTotal(task).Plan.
 TTransportPlan FindCheapestPlan(const TTransportTask& task);
 
 }  // namespace transport

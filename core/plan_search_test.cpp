@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/reference_scan.h"
+#include "core/testing/search_paths.h"
+
 namespace transport {
 namespace {
 
@@ -49,7 +52,7 @@ const SearchCase kSearchCases[] = {
 
 TEST(PlanSearch, FindsTheCheapestPlan) {
   for (const SearchCase& c : kSearchCases) {
-    for (const auto& [search, plan] : {std::pair{"scan", ScanCheapestPlan(c.task)},
+    for (const auto& [search, plan] : {std::pair{"scan", ScanCheapestPlan(c.task).Plan},
                                        std::pair{"fast", FindCheapestPlan(c.task)}}) {
       EXPECT_EQ(plan.X11, c.expected.X11) << search << ": " << c.name;
       EXPECT_EQ(plan.X12, c.expected.X12) << search << ": " << c.name;
@@ -75,7 +78,7 @@ TEST(PlanSearch, KeepsTheCheapestPlanBeyondTheDoubleRange) {
   // an infinite stored best would let the last, dearest plan win.
   if (!kHasExtendedPrecision) GTEST_SKIP() << "long double is not extended here";
   const TTransportTask task{2, 2, 2, 2, DBL_MAX, DBL_MAX / 2, DBL_MAX / 2, DBL_MAX};
-  for (const TTransportPlan& plan : {ScanCheapestPlan(task), FindCheapestPlan(task)}) {
+  for (const TTransportPlan& plan : {ScanCheapestPlan(task).Plan, FindCheapestPlan(task)}) {
     EXPECT_EQ(plan.X11, 0);
     EXPECT_EQ(plan.X22, 0);
     EXPECT_TRUE(std::isinf(plan.Total));
@@ -96,7 +99,7 @@ TEST(PlanSearch, MatchesTheScanWhereCostsAreSubnormalAndClose) {
                             0x0.7491a7b7p-1022,
                             0x0.7491a7b7p-1022,
                             0x0.7491a7b8f04ccp-1022};
-  const TTransportPlan scan = ScanCheapestPlan(task);
+  const TTransportPlan scan = ScanCheapestPlan(task).Plan;
   const TTransportPlan fast = FindCheapestPlan(task);
   if (kHasExtendedPrecision) {
     EXPECT_EQ(scan.X11, 51);
@@ -104,6 +107,80 @@ TEST(PlanSearch, MatchesTheScanWhereCostsAreSubnormalAndClose) {
   EXPECT_EQ(fast.X11, scan.X11);
   EXPECT_EQ(fast.X22, scan.X22);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.Total), std::bit_cast<std::uint64_t>(scan.Total));
+}
+
+TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
+  // One task for each method, found where it is needed; "small sizes" sets
+  // the method sizes so small that the methods run on these short ranges.
+  struct PathCase {
+    const char* name;
+    TTransportTask task;
+    bool smallSizes;
+    TSearchPath path;  // among the methods used
+  };
+  const double tenth = 0x1.999999999999bp-4;  // 53 bits
+  const PathCase cases[] = {
+      {"few plans: scanned", {5, 5, 4, 6, 4, 6, 5, 3}, false, TSearchPath::ScanOfFewPlans},
+      {"integer costs: exact totals",
+       {2020, 116, 481, 1655, 676, 90, 96, 129},
+       true,
+       TSearchPath::ExactTotals},
+      {"decimals: the bounds decide",
+       {849, 901, 258, 1492, 44.29, 96.7, 84.49, 42.4},
+       true,
+       TSearchPath::ErrorBounds},
+      {"the bounds of a band decide",
+       {280, 157, 403, 34, 0x1.9814743df3745p+1017, 0x1.9814743df3745p+1017, 0x1.c56cfe8e63147p+992,
+        0x1.c56cfe8e63147p+992},
+       true,
+       TSearchPath::BandBounds},
+      {"two costs one ulp above the others: open bands scanned",
+       {100000, 100000, 100000, 100000, 0.1, tenth, tenth, 0.1},
+       false,
+       TSearchPath::OpenBandsScanned},
+      {"one cost, T a double: residue classes",
+       {8192, 8192, 8192, 8192, tenth, tenth, tenth, tenth},
+       true,
+       TSearchPath::ResidueClasses},
+      {"two costs of one exponent, T a double: residue rectangles",
+       {8192, 8192, 8192, 8192, tenth, 0x1.3333333333335p-4, tenth, 0x1.3333333333335p-4},
+       true,
+       TSearchPath::ResidueRectangles},
+      // Beyond the double range the first of the least extended totals wins.
+      // The first sum comes to one of a few values, all within half an ulp
+      // of one multiple of the second sum's ulp: without that constant the
+      // search would scan every plan.
+      {"a first sum that adds a constant to the second: residue classes",
+       {269870, 456214, 507552, 218532, 0x1.2d48437e744b9p+1004, 0x1.2d48437e744b9p+1004,
+        0x1.09d7b72751835p+1011, 0x1.09d7b72751835p+1011},
+       false,
+       TSearchPath::ResidueClasses},
+      {"one cost, uneven counts: periods",
+       {4096, 4096, 6321, 1871, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5,
+        0x1.b7aa54660b1a5p+5},
+       true,
+       TSearchPath::PeriodScanned},
+      // (Only a task built by hand holds one; every total is infinite.)
+      {"an infinite cost: all scanned",
+       {3000, 4000, 3000, 4000, 1, 1, 1, HUGE_VAL},
+       false,
+       TSearchPath::FullScan},
+  };
+  for (const PathCase& c : cases) {
+    const TSearchOutcome outcome =
+        RunPlanSearch(c.task, c.smallSizes ? TSearchTuning{2, 2, 1 << 14, 1} : TSearchTuning{});
+    const TCheapestPlan scan = ScanCheapestPlan(c.task);
+    if (kHasExtendedPrecision || c.path == TSearchPath::ScanOfFewPlans ||
+        c.path == TSearchPath::FullScan) {
+      EXPECT_NE(outcome.paths & (1u << static_cast<unsigned>(c.path)), 0u)
+          << c.name << ": took " << SearchPathName(outcome.path);
+    }
+    EXPECT_EQ(outcome.cheapest.Plan.X11, scan.Plan.X11) << c.name;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(outcome.cheapest.Plan.Total),
+              std::bit_cast<std::uint64_t>(scan.Plan.Total))
+        << c.name;
+    EXPECT_EQ(outcome.cheapest.ExtendedTotal, scan.ExtendedTotal) << c.name;
+  }
 }
 
 TEST(FeasibleRange, CoversExactlyThePlansWithNoNegativeShipment) {

@@ -1,5 +1,6 @@
 // Feeds arbitrary texts and separators to CalculateRequest and checks what
 // every outcome must satisfy. Input: lines "separator\ntext1\n...\ntext8".
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 #include <string_view>
 
 #include "core/calculation.h"
+#include "core/plan_search_internal.h"
+#include "core/reference_scan.h"
 
 namespace {
 
@@ -41,17 +44,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const transport::TTransportPlan& plan = outcome.Plan;
   Require(plan.X11 >= 0 && plan.X12 >= 0 && plan.X21 >= 0 && plan.X22 >= 0);
-  Require(outcome.TotalText.starts_with("F min="));
+  Require(outcome.Texts.TotalText.starts_with("F min="));
   const auto task = transport::ReadTask(texts, separator);
   Require(task.has_value());
   Require(plan.X11 + plan.X12 == task->Supply1 && plan.X21 + plan.X22 == task->Supply2);
   Require(plan.X11 + plan.X21 == task->Demand1 && plan.X12 + plan.X22 == task->Demand2);
-  // The fast search must agree with the reference scan, bit for bit.
+  // The fast search must agree with the reference scan, bit for bit; so must
+  // the search with its method sizes set so small that every method runs on
+  // these short ranges.
   const transport::TFeasibleRange range = transport::FeasibleRange(*task);
   if (range.High - range.Low <= 100'000) {
-    const transport::TTransportPlan scanned = transport::ScanCheapestPlan(*task);
-    Require(scanned.X11 == plan.X11 &&
-            std::memcmp(&scanned.Total, &plan.Total, sizeof(double)) == 0);
+    const transport::TCheapestPlan scanned = transport::ScanCheapestPlan(*task);
+    auto same = [&scanned](const transport::TCheapestPlan& found) {
+      return found.Plan.X11 == scanned.Plan.X11 &&
+             std::memcmp(&found.Plan.Total, &scanned.Plan.Total, sizeof(double)) == 0 &&
+             found.ExtendedTotal == scanned.ExtendedTotal &&  // no NaN: the costs are read
+             std::signbit(found.ExtendedTotal) == std::signbit(scanned.ExtendedTotal);
+    };
+    Require(scanned.Plan.X11 == plan.X11 &&
+            std::memcmp(&scanned.Plan.Total, &plan.Total, sizeof(double)) == 0);
+    Require(same(transport::FindCheapestPlanWithTotal(*task)));
+    Require(same(transport::RunPlanSearch(*task, {2, 2, 1 << 14, 1}).cheapest));
   }
   return 0;
 }

@@ -269,11 +269,11 @@ void TForm1::Button1Click() {
   // it is announced once the plan is shown.
   const bool totalInView = !Panel9->isHidden();
   Panel9->show();
-  Panel9->setText(QString::fromStdString(outcome.TotalText));
+  Panel9->setText(QString::fromStdString(outcome.Texts.TotalText));
   TEdit* const cells[] = {Edit9, Edit10, Edit11, Edit12};
   for (TEdit* cell : cells) cell->show();
-  for (std::size_t i = 0; i < outcome.CellTexts.size(); ++i) {
-    cells[i]->setText(QString::fromStdString(outcome.CellTexts[i]));
+  for (std::size_t i = 0; i < outcome.Texts.CellTexts.size(); ++i) {
+    cells[i]->setText(QString::fromStdString(outcome.Texts.CellTexts[i]));
   }
   if (totalInView) Panel9->Announce();
 }

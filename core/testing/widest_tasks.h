@@ -1,6 +1,7 @@
-// Tasks with the widest feasible ranges, one or two for each kind of cost:
-// shared by the differential test, the benchmark and the tool that prints
-// the scan's results for them. Test support only; the core never uses it.
+// Tasks with the widest feasible ranges, one or two for each kind of cost,
+// and the ones where rounding noise decides: shared by the differential test,
+// the benchmark and the tool that prints the scan's results for them. Test
+// support only; the core never uses it.
 #pragma once
 
 #include <cfloat>
@@ -42,20 +43,56 @@ inline constexpr TNamedTask kWidestTasks[] = {
     {"tiny decimals, flat", {kMax, kMax, kMax, kMax, 0.63e-310, 0.6e-310, 0.69e-310, 0.66e-310}},
     {"one ulp apart",
      {kMax, kMax, kMax, kMax, 0.1, 0x1.999999999999bp-4, 0x1.999999999999bp-4, 0.1}},
-};
-
-// Where the search evaluates most plans; only the benchmark runs these
-// (seconds each). Rounding noise decides across the whole range: a large
-// cost on two routes, the other two one unit of 0.1 apart, and totals that
-// straddle a rounding boundary. And all costs equal, where every total is
-// exactly a double but the evaluated ones scatter around it: FlatFromTop
-// scans down from the top for one below.
-inline const TNamedTask kSlowTasks[] = {
+    // Rounding noise decides across the whole range: a large cost on two
+    // routes, the other two one unit of 0.1 apart.
     {"noise decides, rising",
      {kMax, kMax - 2, kMax - 2, kMax, 1e6, 1e6, 0.1, 0x1.999999999999bp-4}},
     {"noise decides, falling",
      {kMax, kMax - 2, kMax - 2, kMax, 1e6, 1e6, 0x1.999999999999bp-4, 0.1}},
-    {"all costs equal, counts 2^30", {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0.1, 0.1, 0.1, 0.1}},
+    // Every total is exactly the same double; the evaluated ones scatter
+    // around it, and the last one below it lies deep inside the range.
+    {"all costs 0.1, counts 2^30", {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0.1, 0.1, 0.1, 0.1}},
+    // All four costs equal and inexact, with totals a fraction of an
+    // extended ulp from a double.
+    {"all costs equal, about 4.8e26",
+     {kMax, kMax - 10, kMax - 10, kMax, 0x1.8fd62d5555598p+88, 0x1.8fd62d5555598p+88,
+      0x1.8fd62d5555598p+88, 0x1.8fd62d5555598p+88}},
+    {"all costs equal, about 8.3e99",
+     {kMax, kMax - 10, kMax - 10, kMax, 0x1.e678abffff462p+331, 0x1.e678abffff462p+331,
+      0x1.e678abffff462p+331, 0x1.e678abffff462p+331}},
+    {"a subnormal cost, a zero and two halves",
+     {kMax - 20, 2061689585, kMax, 2061689565, 0x0.000000003daeep-1022, 0.5, 0, 0.5}},
+    // Totals beyond the double range: the first of the cheapest Extended
+    // totals wins.
+    {"beyond the double range, decimals near 1e300, flat",
+     {kMax, kMax, kMax, kMax, 1.23e300, 4.56e300, 7.89e300, 11.22e300}},
+    {"decimals in the thousands, every plan costs the same",
+     {kMax, kMax, kMax, kMax, 1234.56, 4321.09, 2222.22, 5308.75}},
+    {"the same, uneven",
+     {kMax, 1500000000, 1600000000, kMax - 100000000, 2718.28, 3141.59, 1414.21, 1837.52}},
+};
+
+// The slowest of the widest tasks for the search: up to a tenth of a second
+// optimised (the last one seconds), far more in a debug build, so only the
+// benchmark runs them (and checks them against the scan). Totals beyond the
+// double range, flat, and rounding noise everywhere, so that the least
+// Extended total decides: in the first two a period of 2^22 or 2^23 plans is
+// scanned in the bands near the ends of the range; in the third the first
+// sum adds a near-constant to the second, which leaves classes of one
+// significand; in the last the sums mix two 53-bit significands 27 binades
+// apart, too many rectangles of residues, and the search gives up.
+inline constexpr TNamedTask kHeavyTasks[] = {
+    {"beyond the double range, DBL_MAX and DBL_MAX / 3, flat",
+     {kMax - 14, 1477005881, kMax, 1477005867, DBL_MAX, DBL_MAX, DBL_MAX / 3, DBL_MAX / 3}},
+    {"beyond the double range, four significands, flat",
+     {kMax - 13, 2054397578, 2054397565, kMax, 0x1.1684a356ba661p+995, 0x1.110d3e3e92f8ep+996,
+      0x1.508bc0cd493c7p+995, 0x1.2e10ccf9da641p+996}},
+    {"beyond the double range, {a, a, b, b} of 53 bits, a 9 binades below b",
+     {kMax - 4, kMax - 3, kMax, kMax - 7, 0x1.17fa1b1ec0af9p+1006, 0x1.17fa1b1ec0af9p+1006,
+      0x1.3403444e7b539p+1015, 0x1.3403444e7b539p+1015}},
+    {"beyond the double range, {a, b, a, b} of 53 bits, 27 binades apart",
+     {kMax - 3, kMax - 12, kMax, kMax - 15, 0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993,
+      0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993}},
 };
 
 }  // namespace transport::test_support

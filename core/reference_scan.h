@@ -1,0 +1,22 @@
+// The reference search for the cheapest plan: every plan in turn, as the
+// design writes it out. It defines the right answer; FindCheapestPlan must
+// return the same plan and total, bit for bit, on every task.
+//
+// Precondition: CheckTask(task) found no fault.
+#pragma once
+
+#include "core/plan_search.h"
+
+namespace transport {
+
+// Visits X11 upwards and keeps a plan only when its total is strictly below
+// the best total so far, stored as a double. Where that stored total would
+// be infinite, the comparison is made with the extended total instead, so
+// that the first of the cheapest plans still wins.
+TCheapestPlan ScanCheapestPlan(const TTransportTask& task);
+
+// The same scan of the plans first to last only (64-bit, so that the range
+// may end at INT32_MAX). Precondition: FeasibleRange(task) holds both.
+TCheapestPlan ScanCheapestPlan(const TTransportTask& task, std::int64_t first, std::int64_t last);
+
+}  // namespace transport
