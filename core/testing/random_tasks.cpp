@@ -37,16 +37,9 @@ TTransportTask TTaskMaker::Make(TCostKind kind, std::int32_t maxCount) {
     case TCostKind::Decimals:
       for (double* c : costs) *c = Hundredths(Uniform(0, 10000));
       break;
-    case TCostKind::FlatDecimals: {
-      // 1-1 + 2-2 = 1-2 + 2-1 in hundredths: every plan costs the same in decimal.
-      std::int64_t k12 = Uniform(0, 10000), k21 = Uniform(0, 10000);
-      std::int64_t k11 = Uniform(0, k12 + k21);
-      task.Cost11 = Hundredths(k11);
-      task.Cost12 = Hundredths(k12);
-      task.Cost21 = Hundredths(k21);
-      task.Cost22 = Hundredths(k12 + k21 - k11);
+    case TCostKind::FlatDecimals:
+      SetFlatHundredths(task, 10000);
       break;
-    }
     case TCostKind::AllEqual: {
       const double c =
           Uniform(0, 1) ? Hundredths(Uniform(0, 10000)) : static_cast<double>(Uniform(0, 100));
@@ -158,15 +151,9 @@ TTransportTask TTaskMaker::Make(TCostKind kind, std::int32_t maxCount) {
       *costs[3] = b;
       break;
     }
-    case TCostKind::FlatThousands: {
-      const std::int64_t k12 = Uniform(0, 1'000'000), k21 = Uniform(0, 1'000'000);
-      const std::int64_t k11 = Uniform(0, k12 + k21);
-      task.Cost11 = Hundredths(k11);
-      task.Cost12 = Hundredths(k12);
-      task.Cost21 = Hundredths(k21);
-      task.Cost22 = Hundredths(k12 + k21 - k11);
+    case TCostKind::FlatThousands:
+      SetFlatHundredths(task, 1'000'000);
       break;
-    }
     case TCostKind::SubnormalHalves: {
       std::array<double, 4> values{std::ldexp(static_cast<double>(Uniform(1, 1 << 20)), -1074), 0.0,
                                    0.5, 0.5};
@@ -249,6 +236,16 @@ double TTaskMaker::Significand(int bits, std::int64_t exponent) {
 
 std::int32_t TTaskMaker::Count(std::int32_t maxCount) {
   return static_cast<std::int32_t>(Uniform(1, maxCount));
+}
+
+void TTaskMaker::SetFlatHundredths(TTransportTask& task, std::int64_t most) {
+  // 1-1 + 2-2 = 1-2 + 2-1 in hundredths: every plan costs the same in decimal.
+  const std::int64_t k12 = Uniform(0, most), k21 = Uniform(0, most);
+  const std::int64_t k11 = Uniform(0, k12 + k21);
+  task.Cost11 = Hundredths(k11);
+  task.Cost12 = Hundredths(k12);
+  task.Cost21 = Hundredths(k21);
+  task.Cost22 = Hundredths(k12 + k21 - k11);
 }
 
 double TTaskMaker::Hundredths(std::int64_t k) {

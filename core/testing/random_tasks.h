@@ -83,6 +83,8 @@ class TTaskMaker {
   // A double with a random odd significand of the given bits, times 2^exponent.
   double Significand(int bits, std::int64_t exponent);
   std::int32_t Count(std::int32_t maxCount);
+  // Costs of 0 to `most` hundredths whose plans all cost the same in decimal.
+  void SetFlatHundredths(TTransportTask& task, std::int64_t most);
   // The double nearest to k/100, as typed.
   static double Hundredths(std::int64_t k);
 
