@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Does on a fresh Debian machine of the given release what the README tells
-# a new user to do, as a user with sudo and without a terminal: gets a copy
-# of the source, runs scripts/run.sh (which must open the window), then
-# scripts/test.sh, ten seconds of scripts/fuzz.sh, and the fresh-machine
-# install test of the package made there. The machine is a minimal root built with mmdebstrap from this
+# a new user to do, as a user with sudo (or, with --as-root, as root) and
+# without a terminal: gets a copy of the source, runs scripts/run.sh (which
+# must open the window), then scripts/test.sh, ten seconds of
+# scripts/fuzz.sh, and the fresh-machine install test of the package made
+# there. The machine is a minimal root built with mmdebstrap from this
 # machine's apt sources, with the given release in their suites; its mounts
 # live in a mount namespace of their own and end with it.
 #
 # Needs root (mmdebstrap, chroot, mounts): runs itself through sudo
 # otherwise. Needs the network to Debian's mirrors.
-# Usage: scripts/fresh-machine-test.sh <codename>   (trixie, bookworm, ...)
+# Usage: scripts/fresh-machine-test.sh [--as-root] <codename>   (trixie, bookworm, ...)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
@@ -17,15 +18,23 @@ source_dir=$(dirname "$here")
 . "$here/lib/debian_root.sh"
 say() { echo "fresh machine test: $*"; }
 die() { echo "fresh machine test: $*" >&2; exit 1; }
+# The new user: one with sudo, or root with --as-root.
 user=newcomer
+case "${1:-}" in
+  --as-root) user=root ;;
+  --in-namespace) user=$4 ;;
+esac
 home=/home/$user
+[ "$user" != root ] || home=/root
 # Runs a command in the root as the user, with a clean environment and no
 # terminal: as_user <root> <command>...
 as_user() {
-  local root=$1
+  local root=$1 path=/usr/local/bin:/usr/bin:/bin
   shift
+  # Debian's PATH for root (login.defs' ENV_SUPATH) and for other users.
+  [ "$user" != root ] || path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
   setsid --wait chroot --userspec="$user:$user" "$root" /usr/bin/env -i \
-    PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" USER="$user" LANG=C.UTF-8 "$@" </dev/null
+    PATH="$path" HOME="$home" USER="$user" LANG=C.UTF-8 "$@" </dev/null
 }
 
 if [ "${1:-}" = "--in-namespace" ]; then
@@ -78,13 +87,15 @@ if [ "${1:-}" = "--in-namespace" ]; then
   exit 0
 fi
 
-[ $# -eq 1 ] || { echo "usage: $0 <codename>" >&2; exit 2; }
+arguments=("$@")
+[ "${1:-}" != --as-root ] || shift
+[ $# -eq 1 ] || { echo "usage: $0 [--as-root] <codename>" >&2; exit 2; }
 suite=$1
 "$here/setup.sh" install-test
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null ||
     die "needs root to build a Debian root and chroot into it (mmdebstrap, mounts), and there is no sudo"
-  exec sudo -- "$0" "$@"
+  exec sudo -- "$0" "${arguments[@]}"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/transport2x2-machine.XXXXXX")
@@ -101,9 +112,11 @@ make_root "$suite" "$work/root" sudo,passwd || die "mmdebstrap failed"
 root=$work/root
 # As on a machine, its own name resolves (sudo asks).
 echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
-chroot "$root" useradd --create-home --shell /bin/bash "$user"
-echo "$user ALL=(ALL:ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
-chmod 440 "$root/etc/sudoers.d/$user"
+if [ "$user" != root ]; then
+  chroot "$root" useradd --create-home --shell /bin/bash "$user"
+  echo "$user ALL=(ALL:ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
+  chmod 440 "$root/etc/sudoers.d/$user"
+fi
 # A copy of the source as the README gets it, without the build folders.
 mkdir "$root$home/transport2x2"
 (cd "$source_dir" && . scripts/lib/source_files.sh && source_files '*' | tar -c -T -) |
@@ -111,5 +124,5 @@ mkdir "$root$home/transport2x2"
 chroot "$root" chown -R "$user:$user" "$home/transport2x2"
 start_xvfb "$work" || die "no X server"
 
-unshare --mount --propagation private -- "$0" --in-namespace "$work" "$display"
+unshare --mount --propagation private -- "$0" --in-namespace "$work" "$display" "$user"
 say "passed in $((SECONDS - start)) s"

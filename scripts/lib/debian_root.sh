@@ -4,6 +4,13 @@
 # another one, and an X server of this machine that programs in a root can
 # show their windows on. Sourced, not run; the functions need root.
 
+# Root's tools (chroot, useradd) live in the sbin folders, which a root
+# shell from plain `su` leaves out of PATH.
+case ":$PATH:" in
+  *:/usr/sbin:*) ;;
+  *) PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin ;;
+esac
+
 # The Debian archive entries of this machine's apt sources, one
 # "deb URI SUITE COMPONENTS..." line each, with this machine's release
 # replaced by the given one in every suite (bookworm-security becomes
