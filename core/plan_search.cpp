@@ -782,21 +782,20 @@ class PlanSearch {
     const auto limit = static_cast<std::size_t>(std::clamp<std::int64_t>(
         (band.last - band.first + 1) / plansPerClass, tuning_.residueClassesUpTo, kMostClasses));
     std::size_t rectangles = 1;
-    bool cut = true;
-    for (int g = 0; g < set.groupCount && cut; ++g) {
-      auto cuts = GroupCuts(band, set, g, classes.modulusBits, limit);
-      if (cuts) rectangles *= cuts->size();
-      cut = cuts && rectangles <= limit;
-      if (cut) classes.starts[static_cast<std::size_t>(g)] = std::move(*cuts);
-    }
-    if (!cut) {
-      // Worked out from residues, a rectangle costs what some 32 plans scanned do.
-      const auto farLimit = static_cast<std::size_t>((band.last - band.first + 1) / 32);
-      if (!classes.bounding || !FarGroupCuts(band, set, classes, std::min(limit, farLimit))) {
-        return std::nullopt;
-      }
+    // Worked out from residues, a rectangle costs what some 32 plans scanned do.
+    const auto farLimit = static_cast<std::size_t>((band.last - band.first + 1) / 32);
+    const bool far =
+        classes.bounding && FarGroupCuts(band, set, classes, std::min(limit, farLimit));
+    if (far) {
       classes.farGroups = true;
       rectangles = classes.starts[0].size() * classes.starts[1].size();
+    }
+    for (int g = 0; g < set.groupCount && !far; ++g) {
+      auto cuts = GroupCuts(band, set, g, classes.modulusBits, limit);
+      if (!cuts) return std::nullopt;
+      rectangles *= cuts->size();
+      if (rectangles > limit) return std::nullopt;
+      classes.starts[static_cast<std::size_t>(g)] = std::move(*cuts);
     }
     const auto end = [modulus](const std::vector<std::uint64_t>& cuts, std::size_t c) {
       return c + 1 < cuts.size() ? cuts[c + 1] - 1 : modulus - 1;
@@ -1043,8 +1042,9 @@ class PlanSearch {
     return cuts;
   }
 
-  // Classes for a band shorter than 2^J with two groups whose significands
-  // lie far apart, where GroupCuts finds too many: each group's residue is
+  // Classes for a band shorter than 2^J with two groups, tried before
+  // GroupCuts, which finds far too many where the significands lie far
+  // apart (and sorts them before it knows): each group's residue is
   // taken modulo 2^(J - shift), shift the least exponent of its costs above
   // q, beyond which it no longer moves the inputs modulo 2^J; and a product
   // added to a partial sum on the grid of the sum (its ulp at least the
@@ -1082,7 +1082,9 @@ class PlanSearch {
       return sum.rounds && sum.oneBinade && partial.rounds && partial.oneBinade &&
              partial.ulp >= sum.ulp;
     };
-    std::size_t rectangles = 1;
+    // Each group's residue bits, and the changes planned, before any is found.
+    std::array<int, 2> residueBits{};
+    std::size_t planned = 1;
     for (int g = 0; g < 2; ++g) {
       int shift = std::numeric_limits<int>::max();
       for (std::size_t i = 0; i < 4; ++i) {
@@ -1090,20 +1092,31 @@ class PlanSearch {
           shift = std::min(shift, routes_[i].parts.exponent - set.leastExponent);
         }
       }
-      const int residueBits = modulusBits - shift;
-      if (residueBits < 1) return false;
+      residueBits[static_cast<std::size_t>(g)] = modulusBits - shift;
+      if (modulusBits - shift < 1) return false;
+      std::size_t changes = 1;
+      for (std::size_t i = 0; i < 4; ++i) {
+        if (set.group[i] != g) continue;
+        const int span = modulusBits - shift + routes_[i].parts.exponent - set.leastExponent;
+        const int bit = onGrid(i) ? bitOf(kFirstSum + i - 1) : bitOf(i);
+        const int changeBits = std::max(0, span - bit);  // give or take one
+        if (changeBits > 30) return false;
+        changes += std::size_t{2} << changeBits;
+      }
+      planned *= changes;
+      if (planned > limit) return false;
+    }
+    for (int g = 0; g < 2; ++g) {
+      const int bits = residueBits[static_cast<std::size_t>(g)];
       std::vector<std::uint64_t> cuts{0};
       for (std::size_t i = 0; i < 4; ++i) {
         if (set.group[i] != g) continue;
-        const TProxy proxy = ProxyOf(routes_[i], set.leastExponent, modulusBits, residueBits);
-        const int span = residueBits + routes_[i].parts.exponent - set.leastExponent;
-        const int bit = onGrid(i) ? bitOf(kFirstSum + i - 1) : bitOf(i);
-        const int changeBits = std::max(0, span - bit);  // of the changes, give or take one
-        if (changeBits > 30 || (std::size_t{2} << changeBits) > limit) return false;
+        const TProxy proxy = ProxyOf(routes_[i], set.leastExponent, modulusBits, bits);
         if (!onGrid(i)) {
-          AddChanges(cuts, proxy, bit);
+          AddChanges(cuts, proxy, bitOf(i));
           continue;
         }
+        const int bit = bitOf(kFirstSum + i - 1);
         for (const TUint128 other : {TUint128{0}, TUint128{1} << bit}) {
           if (!AddSumChanges(cuts, 0, proxy.modulus - 1, other, proxy, bitOf(i), bit, limit)) {
             return false;
@@ -1111,8 +1124,6 @@ class PlanSearch {
         }
       }
       SortCuts(cuts);
-      rectangles *= cuts.size();
-      if (rectangles > limit) return false;
       classes.starts[static_cast<std::size_t>(g)] = std::move(cuts);
     }
     classes.modulusBits = modulusBits;

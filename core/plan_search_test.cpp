@@ -158,7 +158,7 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
       // {a, b, a, b} with b 27 binades below a: each product of b is added
       // to a partial sum on the grid of the sum, which stands for it.
       {"two significands far apart: residue rectangles from the sums",
-       {262141, 262132, 262144, 262129, 0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993,
+       {1048573, 1048564, 1048576, 1048561, 0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993,
         0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993},
        true,
        TSearchPath::ResidueRectangles},
