@@ -39,6 +39,10 @@
 // - A sum whose smaller operand stays strictly within half an ulp of one
 //   multiple of the ulp adds a constant to the larger: the routes of the
 //   smaller are taken out of both.
+// - With two significands far apart, a product added to a partial sum on
+//   the sum's grid changes the total only where the sum does: its classes
+//   come from the sum, and each group's residue is taken modulo what still
+//   moves the inputs.
 //
 // What the bounds leave open otherwise is scanned, and where that would be
 // more than a share of the plans, all of them are.
