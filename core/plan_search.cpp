@@ -39,6 +39,10 @@
 // - A sum whose smaller operand stays strictly within half an ulp of one
 //   multiple of the ulp adds a constant to the larger: the routes of the
 //   smaller are taken out of both.
+// - With two significands far apart, a product added to a partial sum on
+//   the sum's grid changes the total only where the sum does: its classes
+//   come from the sum, and each group's residue is taken modulo what still
+//   moves the inputs.
 //
 // What the bounds leave open otherwise is scanned, and where that would be
 // more than a share of the plans, all of them are.
@@ -161,7 +165,8 @@ struct TClasses {
   // 2^J it is all there is: no plan stands for every rectangle it meets.
   bool bounded = false;
   TExactSum leastBound;
-  bool bounding = false;  // the band is shorter than 2^J
+  bool bounding = false;   // the band is shorter than 2^J
+  bool farGroups = false;  // the classes of FarGroupCuts
 };
 
 struct TBand {
@@ -613,7 +618,11 @@ class PlanSearch {
         band.classesTried = true;
         band.classes = ClassesOf(band, set);
       }
-      if (band.classes) return ByClasses(level, from, to, direction, *band.classes, set);
+      // Far groups whose bound leaves the level open are left to the period
+      // or the scan: the rectangles cannot tell which plans reach it.
+      if (band.classes && (!band.classes->farGroups || Excludes(*band.classes, level))) {
+        return ByClasses(level, from, to, direction, *band.classes, set);
+      }
       // Where every step rounds below the least bit of the costs, the period is 1.
       const int periodBits = std::max(0, band.liveLargestUlp - set.leastExponent + 1);
       if (periodBits < kLargestModulusBits) {
@@ -777,7 +786,15 @@ class PlanSearch {
     const auto limit = static_cast<std::size_t>(std::clamp<std::int64_t>(
         (band.last - band.first + 1) / plansPerClass, tuning_.residueClassesUpTo, kMostClasses));
     std::size_t rectangles = 1;
-    for (int g = 0; g < set.groupCount; ++g) {
+    // Worked out from residues, a rectangle costs what some 32 plans scanned do.
+    const auto farLimit = static_cast<std::size_t>((band.last - band.first + 1) / 32);
+    const bool far =
+        classes.bounding && FarGroupCuts(band, set, classes, std::min(limit, farLimit));
+    if (far) {
+      classes.farGroups = true;
+      rectangles = classes.starts[0].size() * classes.starts[1].size();
+    }
+    for (int g = 0; g < set.groupCount && !far; ++g) {
       auto cuts = GroupCuts(band, set, g, classes.modulusBits, limit);
       if (!cuts) return std::nullopt;
       rectangles *= cuts->size();
@@ -850,14 +867,17 @@ class PlanSearch {
     }
   };
 
-  TProxy ProxyOf(const TRoute& route, int leastExponent, int modulusBits) const {
+  // With residueBits, for r in [0, 2^residueBits) only, where the step is a
+  // multiple of 2^(J - residueBits): r and r + 2^residueBits give congruent inputs.
+  TProxy ProxyOf(const TRoute& route, int leastExponent, int modulusBits,
+                 int residueBits = 0) const {
     const std::uint64_t modulus = std::uint64_t{1} << modulusBits;
     const auto signedModulus = static_cast<std::int64_t>(modulus);
     const auto offset = static_cast<std::uint64_t>(
         ((route.offset % signedModulus) + signedModulus) % signedModulus);
     const TUint128 step = TUint128{1} << (route.parts.exponent - leastExponent);
     const TUint128 start = (TUint128{offset} * route.parts.significand % modulus) * step % modulus;
-    return {start, step, route.falls, modulus};
+    return {start, step, route.falls, residueBits > 0 ? std::uint64_t{1} << residueBits : modulus};
   }
 
   // v rounded to a multiple of 2^bit, ties to even (bit >= 1).
@@ -1026,6 +1046,94 @@ class PlanSearch {
     return cuts;
   }
 
+  // Classes for a band shorter than 2^J with two groups, tried before
+  // GroupCuts, which finds far too many where the significands lie far
+  // apart (and sorts them before it knows): each group's residue is
+  // taken modulo 2^(J - shift), shift the least exponent of its costs above
+  // q, beyond which it no longer moves the inputs modulo 2^J; and a product
+  // added to a partial sum on the grid of the sum (its ulp at least the
+  // sum's) is stood for by the sum, which is that partial sum plus the
+  // product rounded at the sum's bit: its changes, for either parity of the
+  // partial sum (where the tie goes), not the product's own. Every step is
+  // then fixed modulo 2^J on a rectangle, and so is the total; J is raised
+  // above twice the sum of the steps' half ulps, so the total and the one
+  // worked out from the rectangle's residues, both within that of T and
+  // congruent, are one number. Only where every route reaches the total and
+  // every product rounds. False where this does not apply or the cuts are
+  // too many.
+  bool FarGroupCuts(const TBand& band, const TRouteSet& set, TClasses& classes,
+                    std::size_t limit) const {
+    if (set.groupCount != 2) return false;
+    for (std::size_t s = 0; s < kSteps; ++s) {
+      if (!band.reaches[s] || band.steps[s].zero || band.steps[s].absorbs != 0) return false;
+      if (s < kFirstSum && !band.steps[s].rounds) return false;
+    }
+    const auto bitOf = [&](std::size_t s) { return band.steps[s].ulp - set.leastExponent; };
+    TUint128 errors = 0;  // twice the half ulps, in units
+    for (std::size_t s = 0; s < kSteps; ++s) {
+      if (band.steps[s].rounds) errors += TUint128{1} << bitOf(s);
+    }
+    int modulusBits = classes.modulusBits;
+    while (modulusBits < kLargestModulusBits && (TUint128{1} << modulusBits) <= errors) {
+      ++modulusBits;
+    }
+    if ((TUint128{1} << modulusBits) <= errors) return false;
+    const auto onGrid = [&](std::size_t i) {
+      if (i == 0) return false;
+      const std::size_t s = kFirstSum + i - 1, before = i == 1 ? 0 : s - 1;
+      const TStep& sum = band.steps[s];
+      const TStep& partial = band.steps[before];
+      return sum.rounds && sum.oneBinade && partial.rounds && partial.oneBinade &&
+             partial.ulp >= sum.ulp;
+    };
+    // Each group's residue bits, and the changes planned, before any is found.
+    std::array<int, 2> residueBits{};
+    std::size_t planned = 1;
+    for (int g = 0; g < 2; ++g) {
+      int shift = std::numeric_limits<int>::max();
+      for (std::size_t i = 0; i < 4; ++i) {
+        if (set.group[i] == g) {
+          shift = std::min(shift, routes_[i].parts.exponent - set.leastExponent);
+        }
+      }
+      residueBits[static_cast<std::size_t>(g)] = modulusBits - shift;
+      if (modulusBits - shift < 1) return false;
+      std::size_t changes = 1;
+      for (std::size_t i = 0; i < 4; ++i) {
+        if (set.group[i] != g) continue;
+        const int span = modulusBits - shift + routes_[i].parts.exponent - set.leastExponent;
+        const int bit = onGrid(i) ? bitOf(kFirstSum + i - 1) : bitOf(i);
+        const int changeBits = std::max(0, span - bit);  // give or take one
+        if (changeBits > 30) return false;
+        changes += std::size_t{2} << changeBits;
+      }
+      planned *= changes;
+      if (planned > limit) return false;
+    }
+    for (int g = 0; g < 2; ++g) {
+      const int bits = residueBits[static_cast<std::size_t>(g)];
+      std::vector<std::uint64_t> cuts{0};
+      for (std::size_t i = 0; i < 4; ++i) {
+        if (set.group[i] != g) continue;
+        const TProxy proxy = ProxyOf(routes_[i], set.leastExponent, modulusBits, bits);
+        if (!onGrid(i)) {
+          AddChanges(cuts, proxy, bitOf(i));
+          continue;
+        }
+        const int bit = bitOf(kFirstSum + i - 1);
+        for (const TUint128 other : {TUint128{0}, TUint128{1} << bit}) {
+          if (!AddSumChanges(cuts, 0, proxy.modulus - 1, other, proxy, bitOf(i), bit, limit)) {
+            return false;
+          }
+        }
+      }
+      SortCuts(cuts);
+      classes.starts[static_cast<std::size_t>(g)] = std::move(cuts);
+    }
+    classes.modulusBits = modulusBits;
+    return true;
+  }
+
   // What working out the steps from residues needs: the proxies of the live
   // routes, and for the sums that add a constant, its residue in units and
   // the sum of the constants.
@@ -1128,14 +1236,20 @@ class PlanSearch {
     return inverse;
   }
 
+  // The least total of the rectangles lies above level: no plan of the band reaches it.
+  static bool Excludes(const TClasses& classes, Extended level) {
+    if (!classes.bounded) return false;
+    TExactSum gap = classes.leastBound;
+    gap.AddExtended(level, true);
+    return gap.Sign() > 0;
+  }
+
   std::optional<std::int64_t> ByClasses(Extended level, std::int64_t from, std::int64_t to,
                                         TDirection direction, const TClasses& classes,
                                         const TRouteSet& set) {
     Note(classes.groups == 2 ? TSearchPath::ResidueRectangles : TSearchPath::ResidueClasses);
     if (classes.bounded) {
-      TExactSum gap = classes.leastBound;
-      gap.AddExtended(level, true);
-      if (gap.Sign() > 0) return std::nullopt;
+      if (Excludes(classes, level)) return std::nullopt;
       if (classes.bounding) return Scan(level, from, to, direction);
     }
     if (!(classes.least <= level)) return std::nullopt;

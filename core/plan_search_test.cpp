@@ -155,6 +155,13 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
         0x1.09d7b72751835p+1011, 0x1.09d7b72751835p+1011},
        false,
        TSearchPath::ResidueClasses},
+      // {a, b, a, b} with b 27 binades below a: each product of b is added
+      // to a partial sum on the grid of the sum, which stands for it.
+      {"two significands far apart: residue rectangles from the sums",
+       {1048573, 1048564, 1048576, 1048561, 0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993,
+        0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993},
+       true,
+       TSearchPath::ResidueRectangles},
       {"one cost, uneven counts: periods",
        {4096, 4096, 6321, 1871, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5,
         0x1.b7aa54660b1a5p+5},

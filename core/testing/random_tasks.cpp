@@ -174,6 +174,12 @@ TTransportTask TTaskMaker::Make(TCostKind kind, std::int32_t maxCount) {
         const double b = Significand(53, std::min<std::int64_t>(970, exponent + Uniform(1, 10)));
         *costs[0] = *costs[1] = a;
         *costs[2] = *costs[3] = b;
+        if (Uniform(0, 1) == 0) {
+          // {a, b, a, b} with b far below a: each product of b is added to a
+          // partial sum on the sum's grid.
+          *costs[1] = *costs[3] = std::ldexp(b, -static_cast<int>(Uniform(15, 35)));
+          *costs[2] = a;
+        }
         break;
       }
       std::string exponent = "e";
