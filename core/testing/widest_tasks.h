@@ -73,14 +73,14 @@ inline constexpr TNamedTask kWidestTasks[] = {
 };
 
 // The slowest of the widest tasks for the search: up to a tenth of a second
-// optimised (the last one seconds), far more in a debug build, so only the
-// benchmark runs them (and checks them against the scan). Totals beyond the
-// double range, flat, and rounding noise everywhere, so that the least
-// Extended total decides: in the first two a period of 2^22 or 2^23 plans is
-// scanned in the bands near the ends of the range; in the third the first
-// sum adds a near-constant to the second, which leaves classes of one
-// significand; in the last the sums mix two 53-bit significands 27 binades
-// apart, too many rectangles of residues, and the search gives up.
+// optimised, far more in a debug build, so only the benchmark runs them (and
+// checks them against the scan). Totals beyond the double range, flat, and
+// rounding noise everywhere, so that the least Extended total decides: in
+// the first two a period of 2^22 or 2^23 plans is scanned in the bands near
+// the ends of the range; in the third the first sum adds a near-constant to
+// the second, which leaves classes of one significand; in the last the sums
+// mix two 53-bit significands 27 binades apart, and the rectangles of
+// classes come from the sums that the smaller one's products feed.
 inline constexpr TNamedTask kHeavyTasks[] = {
     {"beyond the double range, DBL_MAX and DBL_MAX / 3, flat",
      {kMax - 14, 1477005881, kMax, 1477005867, DBL_MAX, DBL_MAX, DBL_MAX / 3, DBL_MAX / 3}},
