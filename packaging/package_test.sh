@@ -19,7 +19,13 @@ for tool in lintian appstreamcli desktop-file-validate readelf; do
   command -v "$tool" >/dev/null || { echo "package test: $tool is missing (scripts/setup.sh package)" >&2; exit 1; }
 done
 
-rm -f "$1"/transport2x2_*.deb
+# A build from nothing, so that every file is compiled and its warnings seen
+# (only a build folder is removed).
+if [ -e "$1" ]; then
+  [ -f "$1/CMakeCache.txt" ] || [ -z "$(ls -A "$1")" ] ||
+    { echo "package test: $1 is not a build folder" >&2; exit 2; }
+  rm -rf "$1"
+fi
 "$here/build_package.sh" "$1" >"$out/build.log" 2>&1 || { cat "$out/build.log" >&2; echo "package test: the package build failed" >&2; exit 1; }
 grep -q '^TRANSPORT_WERROR:BOOL=OFF$' "$1/CMakeCache.txt" || fail "the package build treats warnings as errors"
 # A packager's newer compiler may warn without failing the build; this one
