@@ -131,24 +131,14 @@ else
 fi
 "$source_dir/scripts/setup.sh" install-test
 
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null ||
-    die "needs root to build a Debian root and chroot into it (mmdebstrap, mounts), and there is no sudo"
-  exec sudo -- "$0" "$deb"
-fi
+rerun_as_root "$0" "$deb"
 
 # shellcheck source=/dev/null
 . /etc/os-release
 [ "${ID:-}" = debian ] || die "needs a Debian machine, whose apt sources the root is built from (this is ${ID:-unknown})"
 suite=${VERSION_CODENAME:?/etc/os-release names no release}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/transport2x2-fresh.XXXXXX")
-xvfb=
-cleanup() {
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-  remove_work "$work" || true
-}
-trap cleanup EXIT
+make_work fresh
 start=$SECONDS
 
 say "building a minimal $suite root from this machine's apt sources"

@@ -92,19 +92,9 @@ arguments=("$@")
 [ $# -eq 1 ] || { echo "usage: $0 [--as-root] <codename>" >&2; exit 2; }
 suite=$1
 "$here/setup.sh" install-test
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null ||
-    die "needs root to build a Debian root and chroot into it (mmdebstrap, mounts), and there is no sudo"
-  exec sudo -- "$0" "${arguments[@]}"
-fi
+rerun_as_root "$0" "${arguments[@]}"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/transport2x2-machine.XXXXXX")
-xvfb=
-cleanup() {
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-  remove_work "$work" || true
-}
-trap cleanup EXIT
+make_work machine
 start=$SECONDS
 
 say "building a minimal $suite root from this machine's apt sources"

@@ -116,6 +116,29 @@ start_xvfb() {
   xauth -q -f "$work/Xauthority" add ":$display" MIT-MAGIC-COOKIE-1 "$cookie"
 }
 
+# Runs the calling script again through sudo unless it is root already:
+# rerun_as_root "$0" <its arguments>...
+rerun_as_root() {
+  [ "$(id -u)" -ne 0 ] || return 0
+  command -v sudo >/dev/null || {
+    echo "$(basename "$1"): needs root to build a Debian root and chroot into it (mmdebstrap, mounts), and there is no sudo" >&2
+    exit 1
+  }
+  exec sudo -- "$@"
+}
+
+# Makes the work folder for a root and its X server, and sets work: both go
+# when the calling script exits: make_work <name>
+make_work() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/transport2x2-$1.XXXXXX")
+  xvfb=
+  trap 'end_work' EXIT
+}
+end_work() {
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  remove_work "$work" || true
+}
+
 # Removes a work folder once no mount is left under it; refuses to delete
 # through a mount: remove_work <work>
 remove_work() {
