@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/plan_search.h"
+#include "core/plan_search/plan_search.h"
 #include "core/reference_scan.h"
 #include "core/testing/random_tasks.h"
 #include "core/testing/search_paths.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/plan_search.h"
+#include "core/plan_search/plan_search.h"
 #include "core/reading.h"
 #include "core/task.h"
 

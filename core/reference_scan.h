@@ -5,7 +5,9 @@
 // Precondition: CheckTask(task) found no fault.
 #pragma once
 
-#include "core/plan_search.h"
+#include <cstdint>
+
+#include "core/plan_search/plans.h"
 
 namespace transport {
 

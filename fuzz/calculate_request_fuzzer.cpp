@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/calculation.h"
-#include "core/plan_search_internal.h"
+#include "core/plan_search/search_tuning.h"
 #include "core/reference_scan.h"
 
 namespace {
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(scanned.Plan.X11 == plan.X11 &&
             std::memcmp(&scanned.Plan.Total, &plan.Total, sizeof(double)) == 0);
     Require(same(transport::FindCheapestPlanWithTotal(*task)));
-    Require(same(transport::RunPlanSearch(*task, {2, 2, 1 << 14, 1}).cheapest));
+    Require(same(transport::RunPlanSearch(*task, transport::kSmallSearchSizes).cheapest));
   }
   return 0;
 }

@@ -14,12 +14,8 @@ const char* SearchPathName(TSearchPath path) {
       return "BandBounds";
     case TSearchPath::OpenBandsScanned:
       return "OpenBandsScanned";
-    case TSearchPath::ResidueClasses:
-      return "ResidueClasses";
-    case TSearchPath::ResidueRectangles:
-      return "ResidueRectangles";
-    case TSearchPath::PeriodScanned:
-      return "PeriodScanned";
+    case TSearchPath::LatticePoints:
+      return "LatticePoints";
     case TSearchPath::FullScan:
       return "FullScan";
   }

@@ -3,11 +3,11 @@
 // itself never includes this.
 #pragma once
 
-#include "core/plan_search_internal.h"
+#include "core/plan_search/search_tuning.h"
 
 namespace transport {
 
-// The enumerator's name, such as "ResidueClasses".
+// The enumerator's name, such as "LatticePoints".
 const char* SearchPathName(TSearchPath path);
 
 // FindCheapestPlan(task), also telling the path it took.

@@ -1,4 +1,4 @@
-#include "core/plan_search.h"
+#include "core/plan_search/plan_search.h"
 
 #include <gtest/gtest.h>
 
@@ -141,11 +141,11 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
       {"one cost, T a double: residue classes",
        {8192, 8192, 8192, 8192, tenth, tenth, tenth, tenth},
        true,
-       TSearchPath::ResidueClasses},
+       TSearchPath::LatticePoints},
       {"two costs of one exponent, T a double: residue rectangles",
        {8192, 8192, 8192, 8192, tenth, 0x1.3333333333335p-4, tenth, 0x1.3333333333335p-4},
        true,
-       TSearchPath::ResidueRectangles},
+       TSearchPath::LatticePoints},
       // Beyond the double range the first of the least extended totals wins.
       // The first sum comes to one of a few values, all within half an ulp
       // of one multiple of the second sum's ulp: without that constant the
@@ -154,19 +154,19 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
        {269870, 456214, 507552, 218532, 0x1.2d48437e744b9p+1004, 0x1.2d48437e744b9p+1004,
         0x1.09d7b72751835p+1011, 0x1.09d7b72751835p+1011},
        false,
-       TSearchPath::ResidueClasses},
+       TSearchPath::LatticePoints},
       // {a, b, a, b} with b 27 binades below a: each product of b is added
       // to a partial sum on the grid of the sum, which stands for it.
       {"two significands far apart: residue rectangles from the sums",
        {1048573, 1048564, 1048576, 1048561, 0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993,
         0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993},
        true,
-       TSearchPath::ResidueRectangles},
+       TSearchPath::LatticePoints},
       {"one cost, uneven counts: periods",
        {4096, 4096, 6321, 1871, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5,
         0x1.b7aa54660b1a5p+5},
        true,
-       TSearchPath::PeriodScanned},
+       TSearchPath::LatticePoints},
       // (Only a task built by hand holds one; every total is infinite.)
       {"an infinite cost: all scanned",
        {3000, 4000, 3000, 4000, 1, 1, 1, HUGE_VAL},
@@ -175,7 +175,7 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
   };
   for (const PathCase& c : cases) {
     const TSearchOutcome outcome =
-        RunPlanSearch(c.task, c.smallSizes ? TSearchTuning{2, 2, 1 << 14, 1} : TSearchTuning{});
+        RunPlanSearch(c.task, c.smallSizes ? kSmallSearchSizes : TSearchTuning{});
     const TCheapestPlan scan = ScanCheapestPlan(c.task);
     if (kHasExtendedPrecision || c.path == TSearchPath::ScanOfFewPlans ||
         c.path == TSearchPath::FullScan) {

@@ -1,4 +1,5 @@
-// The search for the cheapest whole-number shipping plan of a checked task.
+// The plans of a checked task and their totals, as every search for the
+// cheapest plan sees them: the reference scan and the fast search alike.
 //
 // Once the shipment 1-1 (X11) is chosen, the other three follow from the
 // stocks and demands, so the plans are indexed by X11. Every X11 in
@@ -24,7 +25,7 @@ TFeasibleRange FeasibleRange(const TTransportTask& task);
 // The plan X11 = x11 with the shipments that follow from it; Total is left 0.
 TTransportPlan PlanWithX11(const TTransportTask& task, std::int32_t x11);
 
-// The total of plan x11 as every search evaluates it: the products 1-1, 1-2,
+// The total of plan x11 as the design evaluates it: the products 1-1, 1-2,
 // 2-1, 2-2 added in this order, each step rounded to Extended.
 Extended PlanTotal(const TTransportTask& task, std::int32_t x11);
 
@@ -35,13 +36,5 @@ struct TCheapestPlan {
   TTransportPlan Plan;
   Extended ExtendedTotal;
 };
-
-// The cheapest plan by the rules and with the result, bit for bit, of the
-// reference scan (reference_scan.h), found from a few totals, bounds on their
-// rounding and the structure of that rounding, without visiting every plan.
-TCheapestPlan FindCheapestPlanWithTotal(const TTransportTask& task);
-
-// FindCheapestPlanWithTotal(task).Plan.
-TTransportPlan FindCheapestPlan(const TTransportTask& task);
 
 }  // namespace transport

@@ -1,4 +1,4 @@
-#include "core/exact_arithmetic.h"
+#include "core/plan_search/exact_arithmetic.h"
 
 #include <bit>
 #include <cmath>
@@ -21,7 +21,7 @@ TDoubleParts SplitDouble(double value) {
   return {significand >> zeros, std::max(field, 1) - 1 + kLeastScale + zeros};
 }
 
-void TExactSum::Add(TUint128 value, int exponent, bool subtract) {
+void TExactSum::Add(TUint128 value, int exponent, TSign sign) {
   if (value == 0) return;
   const int position = exponent - kLeastExponent;
   auto limb = static_cast<std::size_t>(position / 64);
@@ -33,7 +33,7 @@ void TExactSum::Add(TUint128 value, int exponent, bool subtract) {
       shift == 0 ? high : (high << shift) | (low >> (64 - shift)),
       shift == 0 ? 0 : high >> (64 - shift),
   };
-  if (!subtract) {
+  if (sign == TSign::Plus) {
     std::uint64_t carry = 0;
     for (std::uint64_t word : words) {
       if (limb >= limbs_.size()) break;
@@ -58,22 +58,19 @@ void TExactSum::Add(TUint128 value, int exponent, bool subtract) {
   }
 }
 
-void TExactSum::AddProduct(std::uint64_t count, double value, bool subtract) {
-  const TDoubleParts parts = SplitDouble(value);
-  Add(TUint128{count} * parts.significand, parts.exponent, subtract != std::signbit(value));
-}
-
-void TExactSum::AddExtended(Extended value, bool subtract) {
+void TExactSum::AddExtended(Extended value, TSign sign) {
   if (value == 0) return;
   int exponent = 0;
   const Extended fraction = std::frexp(std::fabs(value), &exponent);
   constexpr int kDigits = std::numeric_limits<Extended>::digits;
   const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, kDigits));
   const int zeros = std::countr_zero(significand);
-  Add(significand >> zeros, exponent - kDigits + zeros, subtract != std::signbit(value));
+  const bool negative = (sign == TSign::Minus) != std::signbit(value);
+  Add(significand >> zeros, exponent - kDigits + zeros, negative ? TSign::Minus : TSign::Plus);
 }
 
-void TExactSum::Add(const TExactSum& other, bool subtract) {
+void TExactSum::Add(const TExactSum& other, TSign sign) {
+  const bool subtract = sign == TSign::Minus;
   std::uint64_t carry = subtract ? 1 : 0;  // two's complement: a - b = a + ~b + 1
   for (std::size_t i = 0; i < limbs_.size(); ++i) {
     const std::uint64_t word = subtract ? ~other.limbs_[i] : other.limbs_[i];
@@ -114,7 +111,7 @@ TUint128 TExactSum::FloorAt(int exponent) const {
 
 int CompareExact(const TExactSum& a, const TExactSum& b) {
   TExactSum difference = a;
-  difference.Add(b, true);
+  difference.Add(b, TSign::Minus);
   return difference.Sign();
 }
 

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "core/number_text.h"
-#include "core/plan_search.h"
+#include "core/plan_search/plan_search.h"
 #include "core/reference_scan.h"
 #include "core/testing/random_tasks.h"
 #include "core/testing/search_paths.h"
@@ -34,9 +34,6 @@ int TasksPerKind() {
   const char* text = std::getenv("TRANSPORT_DIFFERENTIAL_TASKS");
   return text != nullptr && *text != '\0' ? std::atoi(text) : 7'000;
 }
-
-// Method sizes so small that every method runs on short ranges.
-constexpr TSearchTuning kSmallSizes{2, 2, 1 << 14, 1};
 
 TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
   using test_support::kCostKinds;
@@ -62,12 +59,13 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
       ++i;
       const TTransportTask task = maker.Make(kind.kind, maxCount);
       const bool small = turn % 2 == 0;
-      const TSearchOutcome outcome = RunPlanSearch(task, small ? kSmallSizes : TSearchTuning{});
+      const TSearchOutcome outcome =
+          RunPlanSearch(task, small ? kSmallSearchSizes : TSearchTuning{});
       const TTransportPlan& fast = outcome.cheapest.Plan;
       const TCheapestPlan scanned = ScanCheapestPlan(task);
       const TTransportPlan& scan = scanned.Plan;
       const char* path = SearchPathName(outcome.path);
-      for (int p = 0; p <= static_cast<int>(TSearchPath::FullScan); ++p) {
+      for (int p = 0; p < kSearchPaths; ++p) {
         if ((outcome.paths >> p & 1) == 0) continue;
         const char* used = SearchPathName(static_cast<TSearchPath>(p));
         ++paths[used];
@@ -92,7 +90,7 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
     std::printf("\n");
   }
   // Every method was used on several tasks (a task may use several).
-  for (int path = 0; path <= static_cast<int>(TSearchPath::FullScan); ++path) {
+  for (int path = 0; path < kSearchPaths; ++path) {
     const char* name = SearchPathName(static_cast<TSearchPath>(path));
     EXPECT_GE(paths[name], 5) << "path " << name << " hardly exercised";
   }

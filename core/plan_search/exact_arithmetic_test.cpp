@@ -1,4 +1,4 @@
-#include "core/exact_arithmetic.h"
+#include "core/plan_search/exact_arithmetic.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,18 @@ TEST(SplitDouble, GivesAnOddSignificandAtEveryMagnitude) {
 struct Term {
   TUint128 value;
   int exponent;
-  bool subtract;
+  TSign sign;
 };
+
+// count * value, of the sign of value, as the plan search adds a product.
+void AddProduct(TExactSum& sum, std::uint64_t count, double value, TSign sign = TSign::Plus) {
+  const TDoubleParts parts = SplitDouble(value);
+  const bool negative = (sign == TSign::Minus) != std::signbit(value);
+  sum.Add(TUint128{count} * parts.significand, parts.exponent,
+          negative ? TSign::Minus : TSign::Plus);
+}
+
+constexpr TSign kPlus = TSign::Plus, kMinus = TSign::Minus;
 
 TEST(TExactSum, TellsTheSignOfSumsThatRoundingLoses) {
   struct Case {
@@ -61,29 +71,29 @@ TEST(TExactSum, TellsTheSignOfSumsThatRoundingLoses) {
   const TUint128 wide = (TUint128{1} << 100) - 1;
   const Case cases[] = {
       {"empty", {}, 0},
-      {"one term", {{3, 0, false}}, 1},
-      {"one negative term", {{3, 0, true}}, -1},
-      {"exact cancellation", {{5, 7, false}, {5, 7, true}}, 0},
-      {"the same number written two ways", {{10, 0, false}, {5, 1, true}}, 0},
+      {"one term", {{3, 0, kPlus}}, 1},
+      {"one negative term", {{3, 0, kMinus}}, -1},
+      {"exact cancellation", {{5, 7, kPlus}, {5, 7, kMinus}}, 0},
+      {"the same number written two ways", {{10, 0, kPlus}, {5, 1, kMinus}}, 0},
       {"huge and tiny: the tiny one decides",
-       {{1, 1100, false}, {1, -1140, false}, {1, 1100, true}},
+       {{1, 1100, kPlus}, {1, -1140, kPlus}, {1, 1100, kMinus}},
        1},
-      {"huge and tiny, negative", {{1, 1100, false}, {1, -1140, true}, {1, 1100, true}}, -1},
+      {"huge and tiny, negative", {{1, 1100, kPlus}, {1, -1140, kMinus}, {1, 1100, kMinus}}, -1},
       {"the least bit and the top of the range",
-       {{1, TExactSum::kTopExponent - 1, false}, {1, kLeast, true}},
+       {{1, TExactSum::kTopExponent - 1, kPlus}, {1, kLeast, kMinus}},
        1},
-      {"a borrow through every limb", {{1, kLeast, true}, {1, kLeast, false}}, 0},
-      {"a carry through limbs", {{wide, -50, false}, {1, -50, false}, {1, 50, true}}, 0},
-      {"a 100-bit term across a limb boundary", {{wide, 30, false}, {wide, 30, true}}, 0},
-      {"one below a 100-bit term", {{wide, 30, false}, {1, 130, true}}, -1},
+      {"a borrow through every limb", {{1, kLeast, kMinus}, {1, kLeast, kPlus}}, 0},
+      {"a carry through limbs", {{wide, -50, kPlus}, {1, -50, kPlus}, {1, 50, kMinus}}, 0},
+      {"a 100-bit term across a limb boundary", {{wide, 30, kPlus}, {wide, 30, kMinus}}, 0},
+      {"one below a 100-bit term", {{wide, 30, kPlus}, {1, 130, kMinus}}, -1},
   };
   for (const Case& c : cases) {
     TExactSum sum;
-    for (const Term& term : c.terms) sum.Add(term.value, term.exponent, term.subtract);
+    for (const Term& term : c.terms) sum.Add(term.value, term.exponent, term.sign);
     EXPECT_EQ(sum.Sign(), c.sign) << c.name;
     // The other way round.
     TExactSum negated;
-    negated.Add(sum, true);
+    negated.Add(sum, TSign::Minus);
     EXPECT_EQ(negated.Sign(), -c.sign) << c.name;
   }
 }
@@ -93,17 +103,17 @@ TEST(TExactSum, AddsProductsAndExtendedValuesExactly) {
   // 3 DBL_MAX - DBL_MAX - 2 DBL_MAX (products of the sign of the double),
   // far beyond the double range, then the least subnormal's half.
   TExactSum large;
-  large.AddProduct(3, DBL_MAX);
-  large.AddProduct(1, DBL_MAX, true);
-  large.AddProduct(2, -DBL_MAX);
-  large.AddProduct(0, 1);
+  AddProduct(large, 3, DBL_MAX);
+  AddProduct(large, 1, DBL_MAX, TSign::Minus);
+  AddProduct(large, 2, -DBL_MAX);
+  AddProduct(large, 0, 1);
   EXPECT_EQ(large.Sign(), 0);
   large.AddPowerOfTwo(-1075);
   EXPECT_EQ(large.Sign(), 1);
   // Counts times the least subnormal against its double.
   TExactSum tiny;
-  tiny.AddProduct(4294967295, std::numeric_limits<double>::denorm_min());
-  tiny.AddPowerOfTwo(-1074 + 32, true);
+  AddProduct(tiny, 4294967295, std::numeric_limits<double>::denorm_min());
+  tiny.AddPowerOfTwo(-1074 + 32, TSign::Minus);
   tiny.AddPowerOfTwo(-1074);
   EXPECT_EQ(tiny.Sign(), 0);
   // 1 + u - 1: the sum of Extended numbers that rounds to 1.
@@ -112,8 +122,8 @@ TEST(TExactSum, AddsProductsAndExtendedValuesExactly) {
   near.AddExtended(u);
   near.AddExtended(-1);
   EXPECT_EQ(near.Sign(), 1);
-  near.AddExtended(u / 2, true);
-  near.AddExtended(u / 2, true);
+  near.AddExtended(u / 2, TSign::Minus);
+  near.AddExtended(u / 2, TSign::Minus);
   EXPECT_EQ(near.Sign(), 0);
   EXPECT_EQ(CompareExact(tiny, near), 0);
   EXPECT_EQ(CompareExact(large, near), 1);
@@ -126,17 +136,17 @@ TEST(TExactSum, TellsTheBinadeOfAPositiveValue) {
     int exponent;
   };
   const Case cases[] = {
-      {"one", {{1, 0, false}}, 0},
-      {"just below a power of two", {{1, 64, false}, {1, -64, true}}, 63},
-      {"a power of two", {{1, 64, false}}, 64},
-      {"three halves", {{3, -1, false}}, 0},
-      {"the least bit", {{1, TExactSum::kLeastExponent, false}}, TExactSum::kLeastExponent},
-      {"a wide term", {{(TUint128{1} << 100) - 1, 5, false}}, 104},
-      {"what a difference leaves", {{5, 1000, false}, {4, 1000, true}, {1, -7, false}}, 1000},
+      {"one", {{1, 0, kPlus}}, 0},
+      {"just below a power of two", {{1, 64, kPlus}, {1, -64, kMinus}}, 63},
+      {"a power of two", {{1, 64, kPlus}}, 64},
+      {"three halves", {{3, -1, kPlus}}, 0},
+      {"the least bit", {{1, TExactSum::kLeastExponent, kPlus}}, TExactSum::kLeastExponent},
+      {"a wide term", {{(TUint128{1} << 100) - 1, 5, kPlus}}, 104},
+      {"what a difference leaves", {{5, 1000, kPlus}, {4, 1000, kMinus}, {1, -7, kPlus}}, 1000},
   };
   for (const Case& c : cases) {
     TExactSum sum;
-    for (const Term& term : c.terms) sum.Add(term.value, term.exponent, term.subtract);
+    for (const Term& term : c.terms) sum.Add(term.value, term.exponent, term.sign);
     EXPECT_EQ(sum.TopBitExponent(), c.exponent) << c.name;
   }
 }
@@ -150,20 +160,20 @@ TEST(TExactSum, CutsOffTheBitsBelowAPlace) {
   };
   const TUint128 kAllBits = ~TUint128{0};
   const Case cases[] = {
-      {"an integer at its own place", {{12345, 0, false}}, 0, 12345},
-      {"a fraction cut off", {{7, -1, false}}, 0, 3},
-      {"a place between limbs", {{(TUint128{1} << 70) + 5, 60, false}}, 63, TUint128{1} << 67},
-      {"all 128 bits, shifted", {{kAllBits, 10, false}}, 10, kAllBits},
+      {"an integer at its own place", {{12345, 0, kPlus}}, 0, 12345},
+      {"a fraction cut off", {{7, -1, kPlus}}, 0, 3},
+      {"a place between limbs", {{(TUint128{1} << 70) + 5, 60, kPlus}}, 63, TUint128{1} << 67},
+      {"all 128 bits, shifted", {{kAllBits, 10, kPlus}}, 10, kAllBits},
       {"the least bit at the least place",
-       {{1, TExactSum::kLeastExponent, false}},
+       {{1, TExactSum::kLeastExponent, kPlus}},
        TExactSum::kLeastExponent,
        1},
-      {"a borrow through the bits kept", {{1, 129, false}, {1, 0, true}}, 1, kAllBits},
-      {"below the place: zero", {{3, -10, false}}, -8, 0},
+      {"a borrow through the bits kept", {{1, 129, kPlus}, {1, 0, kMinus}}, 1, kAllBits},
+      {"below the place: zero", {{3, -10, kPlus}}, -8, 0},
   };
   for (const Case& c : cases) {
     TExactSum sum;
-    for (const Term& term : c.terms) sum.Add(term.value, term.exponent, term.subtract);
+    for (const Term& term : c.terms) sum.Add(term.value, term.exponent, term.sign);
     EXPECT_TRUE(sum.FloorAt(c.exponent) == c.floor) << c.name;
   }
 }

@@ -13,12 +13,12 @@
 #include <cstdint>
 
 #include "core/extended.h"
+#include "core/plan_search/wide_integers.h"
 
 namespace transport {
 
-// 128-bit integers (a GCC and Clang extension on 64-bit targets).
-__extension__ typedef unsigned __int128 TUint128;
-__extension__ typedef __int128 TInt128;
+// Whether a term is added or subtracted.
+enum class TSign : unsigned char { Plus, Minus };
 
 // The magnitude of a finite double as significand * 2^exponent, the
 // significand odd (or zero, with exponent 0). Precondition: value is finite.
@@ -42,13 +42,11 @@ class TExactSum {
 
   // Adds (or subtracts) value * 2^exponent. Precondition: the term and the
   // sum stay inside the range above.
-  void Add(TUint128 value, int exponent, bool subtract = false);
-  // Adds count * value, of the sign of value. Precondition: value is finite.
-  void AddProduct(std::uint64_t count, double value, bool subtract = false);
+  void Add(TUint128 value, int exponent, TSign sign = TSign::Plus);
   // Adds an Extended value. Precondition: a multiple of 2^kLeastExponent.
-  void AddExtended(Extended value, bool subtract = false);
-  void AddPowerOfTwo(int exponent, bool subtract = false) { Add(1, exponent, subtract); }
-  void Add(const TExactSum& other, bool subtract = false);
+  void AddExtended(Extended value, TSign sign = TSign::Plus);
+  void AddPowerOfTwo(int exponent, TSign sign = TSign::Plus) { Add(1, exponent, sign); }
+  void Add(const TExactSum& other, TSign sign = TSign::Plus);
 
   // -1, 0 or 1.
   int Sign() const;

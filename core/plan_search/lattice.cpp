@@ -1,0 +1,458 @@
+#include "core/plan_search/lattice.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
+namespace transport {
+namespace {
+
+constexpr std::size_t kMax = kMaxLatticeDimension;
+// The points' coordinates, then the values of the further constraints: the
+// lattice seen in this wider space, whose box holds both.
+constexpr std::size_t kWide = kMaxLatticeDimension + kMaxLatticeConstraints;
+using TWideVector = std::array<TInt128, kWide>;
+using TFloatVector = std::array<double, kWide>;
+
+// Lovász's condition with the usual factor: reduced enough for bounds a
+// small multiple of the best, in few swaps.
+constexpr double kLovasz = 0.99;
+// A reduction stops after this many swaps per dimension squared, reduced or
+// not: every basis of the lattice gives the same points, a worse one only
+// costs more tries (and the search's budget notices).
+constexpr int kSwapsPerDimensionSquared = 64;
+
+double ToDouble(TInt128 value) { return static_cast<double>(value); }
+
+// A double that is an integer in magnitude below 2^126, as one.
+TInt128 ToInteger(double value) {
+  if (!(std::fabs(value) < 0x1p126)) throw TLatticeOverflow{};
+  return static_cast<TInt128>(value);
+}
+
+TInt128 Dot(const TLatticeVector& a, const TLatticeVector& b, std::size_t n) {
+  TInt128 sum = 0;
+  for (std::size_t j = 0; j < n; ++j) sum = CheckedAdd(sum, CheckedMultiply(a[j], b[j]));
+  return sum;
+}
+
+// The box in the wider space: n basis vectors of m coordinates each.
+struct TWideBox {
+  std::size_t n = 0, m = 0;
+  std::array<TWideVector, kMax> basis{};
+  TWideVector origin{}, low{}, high{};
+};
+
+TWideVector Widen(const TLatticeBox& box, const TLatticeVector& vector) {
+  const auto n = static_cast<std::size_t>(box.dimension);
+  TWideVector wide{};
+  std::copy(vector.begin(), vector.begin() + box.dimension, wide.begin());
+  for (std::size_t c = 0; c < static_cast<std::size_t>(box.constraintCount); ++c) {
+    wide[n + c] = Dot(box.constraints[c].row, vector, n);
+  }
+  return wide;
+}
+
+TWideBox Widen(const TLatticeBox& box) {
+  TWideBox wide;
+  wide.n = static_cast<std::size_t>(box.dimension);
+  wide.m = wide.n + static_cast<std::size_t>(box.constraintCount);
+  for (std::size_t i = 0; i < wide.n; ++i) wide.basis[i] = Widen(box, box.basis[i]);
+  wide.origin = Widen(box, box.origin);
+  std::copy(box.low.begin(), box.low.begin() + box.dimension, wide.low.begin());
+  std::copy(box.high.begin(), box.high.begin() + box.dimension, wide.high.begin());
+  for (std::size_t c = 0; c < static_cast<std::size_t>(box.constraintCount); ++c) {
+    wide.low[wide.n + c] = box.constraints[c].low;
+    wide.high[wide.n + c] = box.constraints[c].high;
+  }
+  return wide;
+}
+
+// The box's sides, as the scale of the lengths: 1 / (high - low + 1).
+TFloatVector Scales(const TWideBox& box) {
+  TFloatVector scale{};
+  for (std::size_t j = 0; j < box.m; ++j) {
+    scale[j] = 1 / (ToDouble(box.high[j]) - ToDouble(box.low[j]) + 1);
+  }
+  return scale;
+}
+
+// Gram-Schmidt orthogonalisation of the scaled basis, kept row by row.
+class TGramSchmidt {
+ public:
+  TGramSchmidt(const TWideBox& box, const TFloatVector& scale) : box_(box), scale_(scale) {}
+
+  // Recomputes row k from the exact vector k and the rows before it.
+  void Update(std::size_t k) {
+    TFloatVector& star = star_[k];
+    for (std::size_t j = 0; j < box_.m; ++j) star[j] = ToDouble(box_.basis[k][j]) * scale_[j];
+    const TFloatVector vector = star;
+    for (std::size_t i = 0; i < k; ++i) {
+      double dot = 0;
+      for (std::size_t j = 0; j < box_.m; ++j) dot += vector[j] * star_[i][j];
+      mu_[k][i] = dot / norm_[i];
+      for (std::size_t j = 0; j < box_.m; ++j) star[j] -= mu_[k][i] * star_[i][j];
+    }
+    double norm = 0;
+    for (std::size_t j = 0; j < box_.m; ++j) norm += star[j] * star[j];
+    norm_[k] = norm;
+  }
+
+  double Mu(std::size_t k, std::size_t i) const { return mu_[k][i]; }
+  double Norm(std::size_t k) const { return norm_[k]; }
+  const TFloatVector& Star(std::size_t k) const { return star_[k]; }
+
+ private:
+  const TWideBox& box_;
+  const TFloatVector& scale_;
+  std::array<TFloatVector, kMax> star_{};
+  std::array<std::array<double, kMax>, kMax> mu_{};
+  std::array<double, kMax> norm_{};
+};
+
+// basis[k] -= q * basis[i], exactly.
+void SubtractMultiple(TWideBox& box, std::size_t k, std::size_t i, TInt128 q) {
+  for (std::size_t j = 0; j < box.m; ++j) {
+    box.basis[k][j] = CheckedSubtract(box.basis[k][j], CheckedMultiply(q, box.basis[i][j]));
+  }
+}
+
+// Makes |mu(k, i)| at most about 1/2 for every i < k; the row is recomputed
+// after each pass, as floating point may leave a large coefficient behind.
+void SizeReduce(TWideBox& box, TGramSchmidt& gs, std::size_t k) {
+  constexpr int kPasses = 4;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    bool changed = false;
+    for (std::size_t i = k; i-- > 0;) {
+      const double q = std::nearbyint(gs.Mu(k, i));
+      if (q == 0) continue;
+      SubtractMultiple(box, k, i, ToInteger(q));
+      changed = true;
+      gs.Update(k);
+    }
+    if (!changed) return;
+  }
+}
+
+// LLL on the wider box's basis.
+void ReduceWide(TWideBox& box) {
+  const TFloatVector scale = Scales(box);
+  TGramSchmidt gs(box, scale);
+  gs.Update(0);
+  const auto mostSwaps = static_cast<int>(kSwapsPerDimensionSquared * box.n * box.n);
+  int swaps = 0;
+  std::size_t k = 1;
+  while (k < box.n) {
+    gs.Update(k);  // rows above a swap are stale
+    SizeReduce(box, gs, k);
+    const double mu = gs.Mu(k, k - 1);
+    if (gs.Norm(k) >= (kLovasz - mu * mu) * gs.Norm(k - 1)) {
+      ++k;
+      continue;
+    }
+    if (++swaps > mostSwaps) return;
+    std::swap(box.basis[k], box.basis[k - 1]);
+    gs.Update(k - 1);
+    gs.Update(k);
+    k = std::max<std::size_t>(k - 1, 1);
+  }
+}
+
+// The bounds of the search for the coefficients, from the last to the first
+// (doc/plan-search.md, "Listing the points"). For each k an integer linear
+// form F_k close to the scaled Gram-Schmidt vector k over its squared norm,
+// so that on the lattice point origin + sum a_i b_i
+//
+//   F_k(point - origin) = sum_i gamma[k][i] a_i,
+//
+// gamma[k][k] > 0, gamma[k][i] small for i < k; over the box F_k(point -
+// origin) lies in [formLow[k], formHigh[k]]. With |a_i| <= most[i] for
+// every lattice point in the box, a_k lies where gamma[k][k] a_k is in
+// [formLow - above - slack, formHigh - above + slack], above = the sum over
+// i > k (known when a_k is chosen) and slack = the sum over i < k of
+// |gamma[k][i]| most[i]. Every number is an exact integer, whatever the
+// floating point that chose F_k.
+struct TBounds {
+  std::array<TLatticeVector, kMax> gamma{};
+  TLatticeVector formLow{}, formHigh{}, slack{}, most{};
+};
+
+// The largest magnitude a coordinate reaches in the box or in a basis vector.
+TFloatVector Reach(const TWideBox& box) {
+  TFloatVector reach{};
+  for (std::size_t j = 0; j < box.m; ++j) {
+    const TInt128 low = CheckedSubtract(box.low[j], box.origin[j]);
+    const TInt128 high = CheckedSubtract(box.high[j], box.origin[j]);
+    reach[j] = std::max(std::fabs(ToDouble(low)), std::fabs(ToDouble(high)));
+    for (std::size_t i = 0; i < box.n; ++i) {
+      reach[j] = std::max(reach[j], std::fabs(ToDouble(box.basis[i][j])));
+    }
+  }
+  return reach;
+}
+
+// F_k, scaled so that each of its terms on the box and the basis stays
+// below 2^116 / m: sums of m of them fit in 128 bits.
+TWideVector Form(const TGramSchmidt& gs, const TFloatVector& scale, const TFloatVector& reach,
+                 std::size_t k, std::size_t m) {
+  TFloatVector form{};
+  double largestTerm = 0;
+  for (std::size_t j = 0; j < m; ++j) {
+    form[j] = gs.Star(k)[j] * scale[j] / gs.Norm(k);
+    largestTerm = std::max(largestTerm, std::fabs(form[j]) * (reach[j] + 1));
+  }
+  if (!(largestTerm > 0) || !std::isfinite(largestTerm)) throw TLatticeOverflow{};
+  constexpr int kTermBits = 116;
+  const int exponent = kTermBits - std::ilogb(largestTerm) - static_cast<int>(std::bit_width(m));
+  TWideVector integer{};
+  for (std::size_t j = 0; j < m; ++j) integer[j] = ToInteger(std::ldexp(form[j], exponent));
+  return integer;
+}
+
+TInt128 WideDot(const TWideVector& a, const TWideVector& b, std::size_t m) {
+  TInt128 sum = 0;
+  for (std::size_t j = 0; j < m; ++j) sum = CheckedAdd(sum, CheckedMultiply(a[j], b[j]));
+  return sum;
+}
+
+// The form plus lambda times g, for the lambda that makes its range over
+// the box least: g = e_(n + c) - row_c vanishes on every point of the
+// wider space that the lattice reaches (constraint c's value is the dot
+// product of its row and the coordinates), so the form keeps its value on
+// the points and the bound gets tighter; with the best lambda (a weighted
+// median) the range is the form's exact range over the box cut by that
+// equation (the duality of linear programs). Floating point only picks
+// lambda.
+TWideVector Tightened(const TLatticeBox& lattice, const TWideBox& box, TWideVector form) {
+  for (std::size_t c = 0; c < static_cast<std::size_t>(lattice.constraintCount); ++c) {
+    TWideVector g{};
+    for (std::size_t j = 0; j < box.n; ++j) g[j] = -lattice.constraints[c].row[j];
+    g[box.n + c] = 1;
+    // phi(lambda) = sum of width_j |form_j + lambda g_j|: convex, least at
+    // the weighted median of the breakpoints -form_j / g_j.
+    std::array<std::pair<double, double>, kWide> points{};
+    std::size_t count = 0;
+    double total = 0;
+    for (std::size_t j = 0; j < box.m; ++j) {
+      if (g[j] == 0) continue;
+      const double weight =
+          (ToDouble(box.high[j]) - ToDouble(box.low[j]) + 1) * std::fabs(ToDouble(g[j]));
+      points[count++] = {-ToDouble(form[j]) / ToDouble(g[j]), weight};
+      total += weight;
+    }
+    std::sort(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count));
+    double below = 0, lambda = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      below += points[i].second;
+      if (2 * below >= total) {
+        lambda = points[i].first;
+        break;
+      }
+    }
+    const TInt128 step = ToInteger(std::nearbyint(lambda));
+    for (std::size_t j = 0; j < box.m; ++j)
+      form[j] = CheckedAdd(form[j], CheckedMultiply(step, g[j]));
+  }
+  return form;
+}
+
+// The least and largest value of the form over the box, relative to origin.
+std::pair<TInt128, TInt128> RangeOver(const TWideBox& box, const TWideVector& form) {
+  TInt128 low = 0, high = 0;
+  for (std::size_t j = 0; j < box.m; ++j) {
+    const TInt128 atLow = CheckedMultiply(form[j], CheckedSubtract(box.low[j], box.origin[j]));
+    const TInt128 atHigh = CheckedMultiply(form[j], CheckedSubtract(box.high[j], box.origin[j]));
+    low = CheckedAdd(low, std::min(atLow, atHigh));
+    high = CheckedAdd(high, std::max(atLow, atHigh));
+  }
+  return {low, high};
+}
+
+// Bounds most[k] >= |a_k| for every lattice point in the box. From the
+// forms, |a_k| gamma[k][k] <= reach_k + sum_{i>k} |gamma[k][i]| |a_i| +
+// small_k X, X = max_i |a_i|, small_k = sum_{i<k} |gamma[k][i]|. Going down
+// from k = n - 1 this bounds each |a_k| by an affine function A_k(X) of
+// slope beta_k, so X <= max_k A_k(X). Where every slope is below 1/2 (a sum
+// of positive terms, which floating point gets within a tiny relative
+// error) and A_k(Y) <= Y for all k at some Y, that Y bounds X; A_k(Y) then
+// bounds |a_k|.
+void BoundCoefficients(TBounds& bounds, std::size_t n) {
+  std::array<double, kMax> alpha{}, beta{};
+  double largestSlope = 0, fixedPoint = 0;
+  for (std::size_t k = n; k-- > 0;) {
+    const double diagonal = ToDouble(bounds.gamma[k][k]);
+    double a =
+        std::max(std::fabs(ToDouble(bounds.formLow[k])), std::fabs(ToDouble(bounds.formHigh[k])));
+    double b = 0;
+    for (std::size_t i = k + 1; i < n; ++i) {
+      a += std::fabs(ToDouble(bounds.gamma[k][i])) * alpha[i];
+      b += std::fabs(ToDouble(bounds.gamma[k][i])) * beta[i];
+    }
+    for (std::size_t i = 0; i < k; ++i) b += std::fabs(ToDouble(bounds.gamma[k][i]));
+    // Rounded up as the integers below will be, with one to spare.
+    alpha[k] = std::ceil(a / diagonal) + 1;
+    beta[k] = b / diagonal;
+    largestSlope = std::max(largestSlope, beta[k]);
+    fixedPoint = std::max(fixedPoint, alpha[k]);
+  }
+  if (!(largestSlope < 0.5)) throw TLatticeOverflow{};
+  // Twice the fixed point of the estimate, plus one: A_k(Y) <= Y holds with
+  // room to spare, checked below in integers.
+  const TInt128 y = ToInteger(std::ceil(2 * fixedPoint / (1 - largestSlope))) + 1;
+  for (std::size_t k = n; k-- > 0;) {
+    TInt128 numerator = std::max(Magnitude(bounds.formLow[k]), Magnitude(bounds.formHigh[k]));
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i == k) continue;
+      const TInt128 factor = i > k ? bounds.most[i] : y;
+      numerator = CheckedAdd(numerator, CheckedMultiply(Magnitude(bounds.gamma[k][i]), factor));
+    }
+    bounds.most[k] = CeilDivide(numerator, bounds.gamma[k][k]);
+    if (bounds.most[k] > y) throw TLatticeOverflow{};
+  }
+}
+
+TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box) {
+  const TFloatVector scale = Scales(box);
+  TGramSchmidt gs(box, scale);
+  for (std::size_t k = 0; k < box.n; ++k) gs.Update(k);
+  const TFloatVector reach = Reach(box);
+  TBounds bounds;
+  for (std::size_t k = 0; k < box.n; ++k) {
+    const TWideVector form = Form(gs, scale, reach, k, box.m);
+    for (std::size_t i = 0; i < box.n; ++i) {
+      bounds.gamma[k][i] = WideDot(form, box.basis[i], box.m);
+    }
+    if (bounds.gamma[k][k] <= 0) throw TLatticeOverflow{};
+    std::tie(bounds.formLow[k], bounds.formHigh[k]) = RangeOver(box, Tightened(lattice, box, form));
+  }
+  BoundCoefficients(bounds, box.n);
+  for (std::size_t k = 0; k < box.n; ++k) {
+    for (std::size_t i = 0; i < k; ++i) {
+      bounds.slack[k] = CheckedAdd(bounds.slack[k],
+                                   CheckedMultiply(Magnitude(bounds.gamma[k][i]), bounds.most[i]));
+    }
+  }
+  return bounds;
+}
+
+// The depth-first search over the coefficients, a_{n-1} first. Besides the
+// forms, each coordinate bounds a_k: with a_{k+1}, ... fixed, the point so
+// far plus a_k basis[k] must lie within reach[k][j] = the sum over i < k of
+// |basis[i][j]| most[i] of the box, in every coordinate j of the wider
+// space.
+class TPointSearch {
+ public:
+  TPointSearch(const TWideBox& box, const TBounds& bounds, std::int64_t mostNodes,
+               std::vector<TLatticeVector>& points)
+      : box_(box), bounds_(bounds), mostNodes_(mostNodes), points_(points) {
+    for (std::size_t k = 0; k < box.n; ++k) {
+      for (std::size_t j = 0; j < box.m; ++j) {
+        for (std::size_t i = 0; i < k; ++i) {
+          reach_[k][j] =
+              CheckedAdd(reach_[k][j], CheckedMultiply(Magnitude(box.basis[i][j]), bounds.most[i]));
+        }
+      }
+    }
+    partial_[box.n] = box.origin;
+  }
+
+  TListing Run() {
+    const bool complete = Level(box_.n - 1);
+    return {complete, nodes_};
+  }
+
+ private:
+  // The range of a_k that the form F_k allows.
+  std::pair<TInt128, TInt128> FormRange(std::size_t k) const {
+    TInt128 above = 0;
+    for (std::size_t i = k + 1; i < box_.n; ++i) {
+      above = CheckedAdd(above, CheckedMultiply(bounds_.gamma[k][i], a_[i]));
+    }
+    const TInt128 diagonal = bounds_.gamma[k][k];
+    const TInt128 least = CeilDivide(
+        CheckedSubtract(CheckedSubtract(bounds_.formLow[k], above), bounds_.slack[k]), diagonal);
+    const TInt128 largest = FloorDivide(
+        CheckedAdd(CheckedSubtract(bounds_.formHigh[k], above), bounds_.slack[k]), diagonal);
+    return {std::max(least, -bounds_.most[k]), std::min(largest, bounds_.most[k])};
+  }
+
+  // Narrows [least, largest] to where every coordinate of the wider space
+  // can still reach the box: low - reach <= partial + a step <= high + reach.
+  void NarrowByCoordinates(std::size_t k, TInt128& least, TInt128& largest) const {
+    for (std::size_t j = 0; j < box_.m && least <= largest; ++j) {
+      const TInt128 value = partial_[k + 1][j], step = box_.basis[k][j], reach = reach_[k][j];
+      const TInt128 from = CheckedSubtract(CheckedSubtract(box_.low[j], reach), value);
+      const TInt128 to = CheckedSubtract(CheckedAdd(box_.high[j], reach), value);
+      if (step == 0) {
+        if (from > 0 || to < 0) largest = least - 1;
+      } else if (step > 0) {
+        least = std::max(least, CeilDivide(from, step));
+        largest = std::min(largest, FloorDivide(to, step));
+      } else {
+        least = std::max(least, CeilDivide(-to, -step));
+        largest = std::min(largest, FloorDivide(-from, -step));
+      }
+    }
+  }
+
+  // Tries every a_k the bounds allow, given a_{k+1}, ...; false once over
+  // the budget of nodes.
+  bool Level(std::size_t k) {
+    auto [least, largest] = FormRange(k);
+    NarrowByCoordinates(k, least, largest);
+    for (TInt128 a = least; a <= largest; ++a) {
+      if (++nodes_ > mostNodes_) return false;
+      a_[k] = a;
+      for (std::size_t j = 0; j < box_.m; ++j) {
+        partial_[k][j] = CheckedAdd(partial_[k + 1][j], CheckedMultiply(a, box_.basis[k][j]));
+      }
+      if (k == 0) {
+        Leaf();
+      } else if (!Level(k - 1)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void Leaf() {
+    const TWideVector& point = partial_[0];
+    for (std::size_t j = 0; j < box_.m; ++j) {
+      if (point[j] < box_.low[j] || point[j] > box_.high[j]) return;
+    }
+    TLatticeVector coordinates{};
+    std::copy(point.begin(), point.begin() + static_cast<std::ptrdiff_t>(box_.n),
+              coordinates.begin());
+    points_.push_back(coordinates);
+  }
+
+  const TWideBox& box_;
+  const TBounds& bounds_;
+  std::int64_t mostNodes_;
+  std::vector<TLatticeVector>& points_;
+  std::array<TWideVector, kMax> reach_{};
+  std::array<TWideVector, kMax + 1> partial_{};  // origin + sum of a_i basis[i], i >= k
+  TLatticeVector a_{};
+  std::int64_t nodes_ = 0;
+};
+
+}  // namespace
+
+void Reduce(TLatticeBox& box) {
+  TWideBox wide = Widen(box);
+  ReduceWide(wide);
+  for (std::size_t i = 0; i < wide.n; ++i) {
+    std::copy(wide.basis[i].begin(), wide.basis[i].begin() + box.dimension, box.basis[i].begin());
+  }
+}
+
+TListing ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
+                    std::vector<TLatticeVector>& points) {
+  const TWideBox wide = Widen(box);
+  const TBounds bounds = Bounds(box, wide);
+  return TPointSearch(wide, bounds, mostNodes, points).Run();
+}
+
+}  // namespace transport

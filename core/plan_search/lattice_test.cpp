@@ -1,0 +1,182 @@
+#include "core/plan_search/lattice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace transport {
+namespace {
+
+// The lattices the plan search asks about: points (x, y_1, ..., y_d) with
+// y_j = alpha_j x + beta_j modulo m_j.
+struct Congruence {
+  std::int64_t alpha, beta, modulus;
+};
+
+TLatticeBox CongruenceBox(const std::vector<Congruence>& congruences) {
+  TLatticeBox box;
+  box.dimension = static_cast<int>(congruences.size()) + 1;
+  box.basis[0][0] = 1;
+  for (std::size_t j = 0; j < congruences.size(); ++j) {
+    box.basis[0][j + 1] = congruences[j].alpha;
+    box.basis[j + 1][j + 1] = congruences[j].modulus;
+    box.origin[j + 1] = congruences[j].beta;
+  }
+  return box;
+}
+
+bool InLattice(const std::vector<Congruence>& congruences, const TLatticeVector& point) {
+  for (std::size_t j = 0; j < congruences.size(); ++j) {
+    const Congruence& c = congruences[j];
+    const TInt128 difference = point[j + 1] - (c.alpha * point[0] + c.beta);
+    if (difference % c.modulus != 0) return false;
+  }
+  return true;
+}
+
+std::vector<TLatticeVector> Sorted(std::vector<TLatticeVector> points) {
+  std::sort(points.begin(), points.end());
+  return points;
+}
+
+// Every point of the box, by trying each.
+std::vector<TLatticeVector> ByTrying(const std::vector<Congruence>& congruences,
+                                     const TLatticeBox& box) {
+  std::vector<TLatticeVector> points;
+  TLatticeVector point = box.low;
+  const auto n = static_cast<std::size_t>(box.dimension);
+  while (true) {
+    if (InLattice(congruences, point)) points.push_back(point);
+    std::size_t j = 0;
+    while (j < n && point[j] == box.high[j]) point[j] = box.low[j], ++j;
+    if (j == n) return Sorted(points);
+    ++point[j];
+  }
+}
+
+struct BoxCase {
+  const char* name;
+  std::vector<Congruence> congruences;
+  std::vector<std::int64_t> low, high;
+  bool reduce;
+};
+
+TEST(ListPoints, ListsExactlyThePointsOfTheBox) {
+  const BoxCase cases[] = {
+      {"one congruence, no point", {{5, 3, 64}}, {0, 60}, {40, 63}, true},
+      {"one congruence, a narrow band", {{37, 11, 1024}}, {-300, 500}, {300, 520}, true},
+      {"the whole residue range", {{37, 11, 1024}}, {0, 0}, {99, 1023}, true},
+      {"two congruences, dependent", {{3, 0, 64}, {-3, 5, 64}}, {0, 0, 0}, {200, 9, 9}, true},
+      {"two congruences, far apart moduli",
+       {{12345, 7, 1 << 20}, {9, 1, 16}},
+       {0, 1000, 0},
+       {4000, 1400, 3},
+       true},
+      {"three congruences",
+       {{5, 1, 64}, {11, 2, 128}, {29, 3, 256}},
+       {0, 0, 0, 0},
+       {511, 7, 15, 31},
+       true},
+      {"a box off the origin", {{7, 3, 100}, {13, 5, 90}}, {-60, -30, 10}, {-10, 30, 40}, true},
+      {"unreduced basis", {{12345, 7, 1 << 20}, {9, 1, 16}}, {0, 1000, 0}, {4000, 1400, 3}, false},
+      {"a box of one point", {{3, 1, 8}}, {5, 0}, {5, 0}, true},
+  };
+  for (const BoxCase& c : cases) {
+    TLatticeBox box = CongruenceBox(c.congruences);
+    for (std::size_t j = 0; j < c.low.size(); ++j) {
+      box.low[j] = c.low[j];
+      box.high[j] = c.high[j];
+    }
+    if (c.reduce) Reduce(box);
+    std::vector<TLatticeVector> points;
+    const TListing listing = ListPoints(box, 1 << 30, points);
+    EXPECT_TRUE(listing.complete) << c.name;
+    EXPECT_EQ(Sorted(points), ByTrying(c.congruences, box)) << c.name;
+  }
+}
+
+TEST(ListPoints, AgreesWithTryingOnRandomBoxes) {
+  std::mt19937_64 random(20261226);
+  auto uniform = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  for (int round = 0; round < 300; ++round) {
+    const auto congruencesCount = static_cast<std::size_t>(uniform(1, 3));
+    std::vector<Congruence> congruences;
+    TLatticeBox box;
+    for (std::size_t j = 0; j < congruencesCount; ++j) {
+      const std::int64_t modulus = std::int64_t{1} << uniform(2, 14);
+      congruences.push_back({uniform(0, modulus - 1), uniform(0, modulus - 1), modulus});
+    }
+    box = CongruenceBox(congruences);
+    box.low[0] = uniform(-1000, 1000);
+    box.high[0] = box.low[0] + uniform(0, 300);
+    for (std::size_t j = 1; j <= congruencesCount; ++j) {
+      box.low[j] = uniform(-2 * congruences[j - 1].modulus, 2 * congruences[j - 1].modulus);
+      box.high[j] = box.low[j] + uniform(0, 12);
+    }
+    Reduce(box);
+    std::vector<TLatticeVector> points;
+    ASSERT_TRUE(ListPoints(box, 1 << 30, points).complete);
+    ASSERT_EQ(Sorted(points), ByTrying(congruences, box))
+        << "round " << round << ": " << congruences[0].alpha << " " << congruences[0].beta << " "
+        << congruences[0].modulus << " box " << static_cast<long>(box.low[0]) << ".."
+        << static_cast<long>(box.high[0]) << ", " << static_cast<long>(box.low[1]) << ".."
+        << static_cast<long>(box.high[1]);
+  }
+}
+
+TEST(ListPoints, FindsRarePointsOfAWideBoxWithFewTries) {
+  // x up to 2^31 with three residues in windows of 2^-8 of their moduli of
+  // 2^40: some 2^7 points among 2^31 values of x; a reduced basis finds them
+  // with a few times as many tries.
+  const std::vector<Congruence> congruences = {{0x3a5c1e2d9b7, 0x1234567, std::int64_t{1} << 40},
+                                               {0x7f0e3c1b29d, 0x7654321, std::int64_t{1} << 40},
+                                               {0x51d2e7a3c5f, 0x1111111, std::int64_t{1} << 40}};
+  TLatticeBox box = CongruenceBox(congruences);
+  box.high[0] = (std::int64_t{1} << 31) - 1;
+  for (std::size_t j = 1; j <= 3; ++j) box.high[j] = (std::int64_t{1} << 32) - 1;
+  Reduce(box);
+  std::vector<TLatticeVector> points;
+  const TListing listing = ListPoints(box, 1 << 20, points);
+  ASSERT_TRUE(listing.complete);
+  EXPECT_GT(points.size(), 30u);
+  EXPECT_LT(points.size(), 500u);
+  EXPECT_LT(listing.nodes, 100 * static_cast<std::int64_t>(points.size()) + 1000);
+  for (const TLatticeVector& point : points) {
+    EXPECT_TRUE(InLattice(congruences, point));
+    for (std::size_t j = 0; j < 4; ++j) {
+      EXPECT_GE(point[j], box.low[j]);
+      EXPECT_LE(point[j], box.high[j]);
+    }
+  }
+}
+
+TEST(ListPoints, StopsAtTheBudgetOfTries) {
+  TLatticeBox box = CongruenceBox({{1, 0, 1024}});
+  box.high[0] = 100000;
+  box.low[1] = -1000000;
+  box.high[1] = 1000000;
+  Reduce(box);
+  std::vector<TLatticeVector> points;
+  const TListing listing = ListPoints(box, 500, points);
+  EXPECT_FALSE(listing.complete);
+  EXPECT_LE(listing.nodes, 501);
+}
+
+TEST(ListPoints, ReportsValuesBeyond128Bits) {
+  TLatticeBox box = CongruenceBox({{1, 0, 1024}});
+  box.basis[1][1] = TInt128{1} << 126;
+  box.basis[1][0] = TInt128{1} << 126;
+  box.low[0] = -(TInt128{1} << 126);
+  box.high[0] = TInt128{1} << 126;
+  box.high[1] = TInt128{1} << 126;
+  std::vector<TLatticeVector> points;
+  EXPECT_THROW(ListPoints(box, 1000, points), TLatticeOverflow);
+}
+
+}  // namespace
+}  // namespace transport

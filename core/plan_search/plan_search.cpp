@@ -1,0 +1,347 @@
+// The driver of the plan search: the scan's rule, the levels it asks about,
+// the bands and the budget (doc/plan-search.md, "The scan's winner" and
+// "The search").
+#include "core/plan_search/plan_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "core/plan_search/band_model.h"
+#include "core/plan_search/bands.h"
+#include "core/plan_search/exact_arithmetic.h"
+#include "core/plan_search/rounding.h"
+#include "core/plan_search/rounding_lattice.h"
+#include "core/plan_search/search_tuning.h"
+#include "core/reference_scan.h"
+
+namespace transport {
+namespace {
+
+enum class TDirection : unsigned char { Up, Down };  // the first or the last plan that holds
+
+// Thrown when the work grows past the budget: the search then scans.
+struct TOverBudget {};
+
+bool Before(std::int64_t a, std::int64_t b, TDirection direction) {
+  return direction == TDirection::Up ? a < b : a > b;
+}
+
+class TPlanSearch {
+ public:
+  TPlanSearch(const TTransportTask& task, const TSearchTuning& tuning)
+      : task_(task),
+        tuning_(tuning),
+        low_(FeasibleRange(task).Low),
+        high_(FeasibleRange(task).High),
+        routes_(RoutesOf(task)) {}
+
+  TSearchOutcome Run() {
+    const std::int64_t plans = high_ - low_ + 1;
+    if (plans < tuning_.scanFewerThan) return Scanned(TSearchPath::ScanOfFewPlans);
+    const bool finite = std::all_of(routes_.begin(), routes_.end(),
+                                    [](const TRoute& route) { return std::isfinite(route.cost); });
+    if (finite) {
+      budget_ = plans / tuning_.giveUpAfterOneIn;
+      try {
+        global_ = ModelBand(routes_, low_, high_);
+        Note(global_.exact ? TSearchPath::ExactTotals : TSearchPath::ErrorBounds);
+        const std::int64_t winner = Winner();
+        TTransportPlan plan = PlanWithX11(task_, static_cast<std::int32_t>(winner));
+        const Extended total = Total(winner);
+        plan.Total = static_cast<double>(total);
+        return {{plan, total}, path_, paths_};
+      } catch (const TOverBudget&) {
+      }
+    }
+    return Scanned(TSearchPath::FullScan);
+  }
+
+ private:
+  TSearchOutcome Scanned(TSearchPath path) {
+    Note(path);
+    return {ScanCheapestPlan(task_, low_, high_), path_, paths_};
+  }
+
+  Extended Total(std::int64_t x) const { return PlanTotal(task_, static_cast<std::int32_t>(x)); }
+
+  void Note(TSearchPath path) {
+    path_ = std::max(path_, path);
+    paths_ |= 1u << static_cast<unsigned>(path);
+  }
+
+  void Spend(std::int64_t work) {
+    spent_ += work;
+    if (spent_ > budget_) throw TOverBudget{};
+  }
+
+  // The scan's winner, W = max(F, L) (doc: "The scan's winner"): D is the
+  // least double that some total rounds to, F the first plan whose total
+  // rounds to D, L the last whose total lies below D.
+  std::int64_t Winner() {
+    const Extended leastSeen = std::min(Total(low_), Total(high_));
+    const TExactSum bound = LeastBound();
+    const double top = static_cast<double>(leastSeen);
+    // The bound lies within 32 u of leastSeen: a few doubles below top.
+    const std::vector<double> ladder = DoublesDownTo(top, bound);
+    std::size_t lowRung = 0, highRung = ladder.size() - 1;
+    std::optional<std::int64_t> firstPlan;
+    while (lowRung < highRung) {
+      const std::size_t middle = (lowRung + highRung) / 2;
+      const auto found = Find(LargestRoundingTo(ladder[middle]), low_, high_, TDirection::Up);
+      if (found) {
+        highRung = middle;
+        firstPlan = found;
+      } else {
+        lowRung = middle + 1;
+      }
+    }
+    const double stored = ladder[highRung];  // D
+    if (std::isinf(stored)) {
+      // Every plan is beyond the double range. With double totals they are
+      // all infinite and the first stays; else the first of the cheapest wins.
+      return kHasExtendedPrecision ? FirstOfTheCheapest(bound, leastSeen) : low_;
+    }
+    if (!firstPlan || highRung == ladder.size() - 1) {
+      firstPlan = Find(LargestRoundingTo(stored), low_, high_, TDirection::Up);
+    }
+    if (!kHasExtendedPrecision) return *firstPlan;  // a double total is never below D
+    const auto lastBelow = Find(std::nextafter(Extended(stored), Extended(-1)), *firstPlan + 1,
+                                high_, TDirection::Down);
+    return lastBelow ? *lastBelow : *firstPlan;
+  }
+
+  static bool Below(Extended value, const TExactSum& bound) {
+    TExactSum exact;
+    exact.AddExtended(value);
+    return CompareExact(exact, bound) < 0;
+  }
+
+  // The doubles from top down to the first whose largest Extended rounding
+  // to it lies below bound, least first.
+  static std::vector<double> DoublesDownTo(double top, const TExactSum& bound) {
+    // Bounds are within 32 u of the least total; 128 doubles mean they are
+    // far looser than they can be.
+    constexpr std::size_t kMostRungs = 128;
+    std::vector<double> ladder{top};
+    while (ladder.back() > 0 &&
+           !Below(LargestRoundingTo(std::nextafter(ladder.back(), 0.0)), bound)) {
+      if (ladder.size() == kMostRungs) throw TOverBudget{};
+      ladder.push_back(std::nextafter(ladder.back(), 0.0));
+    }
+    std::reverse(ladder.begin(), ladder.end());
+    return ladder;
+  }
+
+  // The first plan of the least Extended total, which lies from the bound
+  // up to leastSeen.
+  std::int64_t FirstOfTheCheapest(const TExactSum& bound, Extended leastSeen) {
+    // The bound lies a few Extended ulps below leastSeen: 256 of them mean
+    // it is far looser than it can be.
+    constexpr std::size_t kMostRungs = 256;
+    std::vector<Extended> ladder{leastSeen};
+    while (!Below(std::nextafter(ladder.back(), Extended(0)), bound)) {
+      if (ladder.size() == kMostRungs) throw TOverBudget{};
+      ladder.push_back(std::nextafter(ladder.back(), Extended(0)));
+    }
+    std::reverse(ladder.begin(), ladder.end());
+    std::size_t lowRung = 0, highRung = ladder.size() - 1;
+    std::optional<std::int64_t> found = Find(ladder[highRung], low_, high_, TDirection::Up);
+    while (lowRung < highRung) {
+      const std::size_t middle = (lowRung + highRung) / 2;
+      const auto plan = Find(ladder[middle], low_, high_, TDirection::Up);
+      if (plan) {
+        highRung = middle;
+        found = plan;
+      } else {
+        lowRung = middle + 1;
+      }
+    }
+    return *found;
+  }
+
+  // A lower bound of every total: the larger of two. One from the bounds
+  // over the whole range, min(T(low), T(high)) - E. The other from the plan
+  // m of least T: every step errs by at most u = 2^-digits times its input
+  // (at most T + |t - T|), plus half the least ulp h, so |t - T| <= 8 (u T +
+  // h) for every plan, and t(x) >= T(m)(1 - 8u) - 8h >= t(m)(1 - 16u) -
+  // 16h. Evaluated as below, with a margin of 32u for its own rounding.
+  TExactSum LeastBound() const {
+    TExactSum atLow, atHigh;
+    AddTotal(routes_, atLow, low_);
+    AddTotal(routes_, atHigh, high_);
+    TExactSum least = CompareExact(atLow, atHigh) <= 0 ? atLow : atHigh;
+    least.Add(global_.error, TSign::Minus);
+    const Extended cheapest = Total(PartialSlopeSign(routes_, 3) >= 0 ? low_ : high_);
+    if (!std::isfinite(cheapest)) return least;  // only where Extended is double
+    const Extended relative = cheapest - std::ldexp(cheapest, 5 - kExtendedDigits) -
+                              std::ldexp(Extended(1), kLeastUlp + 4);
+    TExactSum other;
+    if (relative > 0) other.AddExtended(relative);
+    return CompareExact(other, least) > 0 ? other : least;
+  }
+
+  // The first (Up) or last (Down) x in [first, last] with t(x) <= level.
+  std::optional<std::int64_t> Find(Extended level, std::int64_t first, std::int64_t last,
+                                   TDirection direction) {
+    if (first > last || !(level >= 0)) return std::nullopt;  // no total lies below 0
+    if (std::isinf(level)) return direction == TDirection::Up ? first : last;
+    return FindIn(level, first, last, direction, global_);
+  }
+
+  // Find with the bounds of band, which holds [first, last]: the bounds
+  // decide where T - E lies above the level (no plan) and where T + E
+  // lies at or below it (every plan); over the whole range, what they leave
+  // open is searched band by band, in a band by the lattice.
+  std::optional<std::int64_t> FindIn(Extended level, std::int64_t first, std::int64_t last,
+                                     TDirection direction, const TBand& band) {
+    const bool wholeRange = &band == &global_;
+    const TInterval maybe = Holding(routes_, band, TBoundSide::Lower, level, first, last);
+    if (maybe.Empty()) {
+      if (!wholeRange) Note(TSearchPath::BandBounds);
+      return std::nullopt;
+    }
+    const TInterval sure =
+        band.exact ? maybe
+                   : Holding(routes_, band, TBoundSide::Upper, level, maybe.first, maybe.last);
+    std::int64_t from = maybe.first, to = maybe.last;
+    std::optional<std::int64_t> surely;  // a plan surely at or below level
+    if (!sure.Empty()) {
+      surely = direction == TDirection::Up ? sure.first : sure.last;
+      (direction == TDirection::Up ? to : from) = *surely + (direction == TDirection::Up ? -1 : 1);
+    }
+    if (from > to) {
+      if (!wholeRange) Note(TSearchPath::BandBounds);
+      return surely;
+    }
+    const auto found = wholeRange ? SearchBands(level, from, to, direction)
+                                  : SearchOpen(level, from, to, direction, band);
+    return found ? found : surely;
+  }
+
+  std::optional<std::int64_t> SearchBands(Extended level, std::int64_t from, std::int64_t to,
+                                          TDirection direction) {
+    if (to - from + 1 <= tuning_.scanOpenPlansUpTo) return Scan(level, from, to, direction);
+    if (bandStarts_.empty()) {
+      bandStarts_ = BandStarts(routes_, low_, high_, global_.errorApprox);
+      bands_.resize(bandStarts_.size());
+    }
+    const auto bandOf = [this](std::int64_t x) {
+      return static_cast<std::size_t>(std::upper_bound(bandStarts_.begin(), bandStarts_.end(), x) -
+                                      bandStarts_.begin() - 1);
+    };
+    const std::size_t firstBand = bandOf(from), lastBand = bandOf(to);
+    for (std::size_t i = 0; i <= lastBand - firstBand; ++i) {
+      const std::size_t k = direction == TDirection::Up ? firstBand + i : lastBand - i;
+      const std::int64_t bandLast = k + 1 < bandStarts_.size() ? bandStarts_[k + 1] - 1 : high_;
+      if (!bands_[k]) bands_[k] = ModelBand(routes_, bandStarts_[k], bandLast);
+      const auto found = FindIn(level, std::max(from, bandStarts_[k]), std::min(to, bandLast),
+                                direction, *bands_[k]);
+      if (found) return found;
+    }
+    return std::nullopt;
+  }
+
+  // The open plans [from, to] of a band, in windows from the side the
+  // direction starts at: each window's candidates from the lattice, checked
+  // one by one; a window whose lattice would take too many tries is halved.
+  std::optional<std::int64_t> SearchOpen(Extended level, std::int64_t from, std::int64_t to,
+                                         TDirection direction, const TBand& band) {
+    std::int64_t window = to - from + 1;
+    while (from <= to) {
+      window = std::min(window, to - from + 1);
+      if (window <= tuning_.scanOpenPlansUpTo) {
+        const std::int64_t first = direction == TDirection::Up ? from : to - window + 1;
+        if (const auto found = Scan(level, first, first + window - 1, direction)) return found;
+        (direction == TDirection::Up ? from : to) += direction == TDirection::Up ? window : -window;
+        continue;
+      }
+      const std::int64_t first = direction == TDirection::Up ? from : to - window + 1;
+      const std::int64_t last = first + window - 1;
+      const TCandidates candidates =
+          CandidatesAtOrBelow(routes_, band, level, first, last, tuning_.triesPerListing);
+      Spend(candidates.work);
+      std::optional<std::int64_t> found;
+      switch (candidates.listing) {
+        case TCandidateListing::Unmodelled:
+          return Scan(level, from, to, direction);
+        case TCandidateListing::TooMuchWork:
+          window /= 2;
+          continue;
+        case TCandidateListing::Unconstrained:
+          found = Scan(level, first, last, direction);
+          break;
+        case TCandidateListing::Listed:
+          Note(TSearchPath::LatticePoints);
+          found = FirstAtOrBelow(level, candidates.plans, direction);
+          // A window listed with little work: the next may be larger.
+          if (candidates.work < tuning_.triesPerListing / 4) window *= 2;
+          break;
+      }
+      if (found) return found;
+      (direction == TDirection::Up ? from : to) =
+          direction == TDirection::Up ? last + 1 : first - 1;
+    }
+    return std::nullopt;
+  }
+
+  // The first (Up) or last (Down) of the plans with t(x) <= level.
+  std::optional<std::int64_t> FirstAtOrBelow(Extended level, const std::vector<std::int64_t>& plans,
+                                             TDirection direction) {
+    Spend(static_cast<std::int64_t>(plans.size()));
+    std::optional<std::int64_t> best;
+    for (const std::int64_t x : plans) {
+      if ((!best || Before(x, *best, direction)) && Total(x) <= level) best = x;
+    }
+    return best;
+  }
+
+  std::optional<std::int64_t> Scan(Extended level, std::int64_t from, std::int64_t to,
+                                   TDirection direction) {
+    Note(TSearchPath::OpenBandsScanned);
+    constexpr std::int64_t kChunk = 1 << 16;  // plans scanned between looks at the budget
+    while (from <= to) {
+      const std::int64_t plans = std::min(kChunk, to - from + 1);
+      Spend(plans);
+      if (direction == TDirection::Up) {
+        for (const std::int64_t end = from + plans; from < end; ++from) {
+          if (Total(from) <= level) return from;
+        }
+      } else {
+        for (const std::int64_t end = to - plans; to > end; --to) {
+          if (Total(to) <= level) return to;
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  const TTransportTask& task_;
+  const TSearchTuning tuning_;
+  const std::int64_t low_, high_;
+  const TRoutes routes_;
+  TBand global_;
+  std::vector<std::int64_t> bandStarts_;
+  std::vector<std::optional<TBand>> bands_;
+  std::int64_t budget_ = 0, spent_ = 0;
+  TSearchPath path_ = TSearchPath::ScanOfFewPlans;
+  std::uint32_t paths_ = 0;
+};
+
+}  // namespace
+
+TSearchOutcome RunPlanSearch(const TTransportTask& task, const TSearchTuning& tuning) {
+  return TPlanSearch(task, tuning).Run();
+}
+
+TCheapestPlan FindCheapestPlanWithTotal(const TTransportTask& task) {
+  return RunPlanSearch(task, TSearchTuning{}).cheapest;
+}
+
+TTransportPlan FindCheapestPlan(const TTransportTask& task) {
+  return FindCheapestPlanWithTotal(task).Plan;
+}
+
+}  // namespace transport

@@ -1,0 +1,411 @@
+#include "core/plan_search/rounding_lattice.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "core/plan_search/exact_arithmetic.h"
+#include "core/plan_search/lattice.h"
+#include "core/plan_search/wide_integers.h"
+
+namespace transport {
+namespace {
+
+// Moduli of up to 2^61 units (2^62 where ties double one) keep the
+// congruences, and the box's sides, in 64 bits, far inside the 128 of the
+// lattice's arithmetic.
+constexpr int kMostModulusBits = 61;
+// A step whose grid is at the unit or below has no residue in units; it
+// is left free, within its bounds.
+constexpr int kLeastModulusBits = 1;
+// Sums with an input in either of two binades need both grids tried; more
+// than two such sums are left to a scan.
+constexpr int kMostStraddlingSums = 2;
+// Where a step's input has at most 10 bits below its grid, one input in
+// 2^10 or more is a tie, and a tie's residue is +e or -e by the parity of
+// the result: such steps get a cell for each parity (doc: "Ties").
+constexpr int kFrequentTieBits = 10;
+
+// The routes whose products the input of step s adds up, as a bit mask.
+unsigned RoutesOfStep(std::size_t s) {
+  if (s < kFirstSum) return 1u << s;
+  return (1u << (s - kFirstSum + 2)) - 1;
+}
+
+// Whether step t's rounding error is part of step s's input.
+bool Feeds(std::size_t t, std::size_t s) {
+  if (s < kFirstSum || t >= s) return false;
+  return t >= kFirstSum || (RoutesOfStep(s) >> t & 1) != 0;
+}
+
+// A route's cost in units of 2^w: q + phi, q an integer and 0 <= phi < 1.
+struct TUnitCost {
+  std::uint64_t significand;
+  int shift;  // cost / 2^w = significand * 2^shift
+  TSign countSign;
+};
+
+// q modulo 2^bits, where q = floor(significand * 2^shift). Precondition:
+// bits < 64.
+std::uint64_t WholeUnitsModulo(const TUnitCost& cost, int bits) {
+  const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+  if (cost.shift >= 0) return cost.shift >= bits ? 0 : (cost.significand << cost.shift) & mask;
+  return -cost.shift >= 64 ? 0 : (cost.significand >> -cost.shift) & mask;
+}
+
+// floor and ceil of phi * count, where phi = the fraction of significand * 2^shift.
+std::pair<TInt128, TInt128> FractionTimes(const TUnitCost& cost, std::uint64_t count) {
+  if (cost.shift >= 0 || count == 0) return {0, 0};
+  const int bits = -cost.shift;
+  // phi * count < 2^(53 + 33 - bits) <= 1 for 86 bits or more.
+  constexpr int kWidestProduct = 86;
+  if (bits >= kWidestProduct) return {0, 1};
+  const std::uint64_t fraction =
+      bits >= 64 ? cost.significand : cost.significand & ((std::uint64_t{1} << bits) - 1);
+  const TUint128 product = TUint128{fraction} * count;
+  const TUint128 floor = product >> bits;
+  const bool whole = (product & ((TUint128{1} << bits) - 1)) == 0;
+  return {static_cast<TInt128>(floor), static_cast<TInt128>(floor) + (whole ? 0 : 1)};
+}
+
+bool EmptyBox(const TLatticeBox& box) {
+  for (std::size_t j = 0; j < static_cast<std::size_t>(box.dimension); ++j) {
+    if (box.low[j] > box.high[j]) return true;
+  }
+  return false;
+}
+
+// What the residues of one band, window and level come to (doc: "Every
+// rounding at once"): for each step that rounds, the bounds of its residue
+// in units; for those that are coordinates of the lattice (in step order),
+// the offsets between coordinate and residue; and the bounds of the sum.
+class TResidueQuestion {
+ public:
+  TResidueQuestion(const TRoutes& routes, const TBand& band, Extended level, std::int64_t first,
+                   std::int64_t last)
+      : routes_(routes), band_(band), level_(level), first_(first), last_(last) {}
+
+  TCandidates Run(std::int64_t mostWork);
+
+ private:
+  // One choice of grid for each sum with two, and of parity for each step
+  // with frequent ties.
+  struct TCell {
+    unsigned grids = 0;     // bit k: straddling sum k takes its finer grid
+    unsigned parities = 0;  // bit s: step s's result is an odd multiple of its grid
+  };
+
+  std::optional<TCandidateListing> Prepare();
+  bool SlackOfLevel();
+  void ChooseUnit();
+  void BoundResidues();
+  void BoundOffsets();
+  bool BoundSum();
+  int GridOf(std::size_t s, unsigned grids) const;
+  bool TiesOften(std::size_t s, unsigned grids) const;
+  TLatticeBox LatticeOf(const TCell& cell) const;
+  std::int64_t ListCells(unsigned grids, std::int64_t mostWork, std::vector<std::int64_t>& plans);
+
+  const TRoutes& routes_;
+  const TBand& band_;
+  const Extended level_;
+  const std::int64_t first_, last_;
+
+  std::array<bool, kSteps> rounds_{}, inLattice_{};
+  std::array<std::size_t, kSteps> straddling_{};  // the sums with two grids
+  std::size_t straddlingCount_ = 0;
+  TExactSum slack_;  // the largest of level - T(x) + E over the window
+  int unit_ = 0;     // w: the lattice counts in units of 2^w
+  std::array<TUnitCost, 4> costs_{};
+  // In units: each rounding step's residue lies in [low, high]; each
+  // coordinate k_s of the lattice is the residue plus an offset in
+  // [offsetLow, offsetHigh].
+  std::array<TInt128, kSteps> low_{}, high_{}, offsetLow_{}, offsetHigh_{};
+  std::array<TInt128, kSteps> floors_{};  // floor(e_s / 2^w)
+  TInt128 slackUnits_ = 0;                // at least the slack, in units
+  TInt128 sumLow_ = 0, sumHigh_ = 0;      // Z's bounds
+};
+
+std::optional<TCandidateListing> TResidueQuestion::Prepare() {
+  if (band_.mayOverflow) return TCandidateListing::Unmodelled;
+  bool any = false;
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    const TStep& step = band_.steps[s];
+    rounds_[s] = step.kind == TStepKind::Rounds;
+    if (!rounds_[s]) continue;
+    any = true;
+    if (step.mostGrid - step.leastGrid > 1) return TCandidateListing::Unmodelled;
+    if (step.mostGrid != step.leastGrid) {
+      if (straddlingCount_ == kMostStraddlingSums) return TCandidateListing::Unmodelled;
+      straddling_[straddlingCount_++] = s;
+    }
+  }
+  if (!any) return TCandidateListing::Unconstrained;
+  if (!SlackOfLevel()) return TCandidateListing::Listed;  // no plan can reach the level
+  ChooseUnit();
+  if (std::none_of(inLattice_.begin(), inLattice_.end(), [](bool in) { return in; })) {
+    return TCandidateListing::Unconstrained;
+  }
+  BoundResidues();
+  BoundOffsets();
+  bool constrained = BoundSum();
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    constrained = constrained || (inLattice_[s] && low_[s] > -high_[s]);
+  }
+  if (!constrained) return TCandidateListing::Unconstrained;
+  return std::nullopt;
+}
+
+// t(x) = T(x) - (sum of the residues c_s), each |c_s| <= e_s, so t(x) <=
+// level needs the sum of e_s - c_s, each at least 0, to be at most level -
+// T(x) + E: the slack. False where that is below 0 at both ends, so
+// everywhere.
+bool TResidueQuestion::SlackOfLevel() {
+  std::optional<TExactSum> largest;
+  for (const std::int64_t x : {first_, last_}) {
+    TExactSum slack = band_.error;
+    slack.AddExtended(level_);
+    AddTotal(routes_, slack, x, TSign::Minus);
+    if (!largest || CompareExact(slack, *largest) > 0) largest = slack;
+  }
+  slack_ = *largest;
+  return slack_.Sign() >= 0;
+}
+
+// Steps whose residue is negligible beside the slack (2 e_s below a
+// 4096th of it) leave the lattice: their residue is left free within its
+// bounds. The unit 2^w: the least exponent of the costs that feed a step of
+// the lattice, where the moduli then stay within 2^61 units; else the
+// largest grid's 2^61st part, the finer bits of the costs then standing
+// apart as bounded offsets. Steps whose grid is too fine for the unit
+// leave the lattice too.
+void TResidueQuestion::ChooseUnit() {
+  constexpr int kNegligibleBits = 12;
+  const int slackBit =
+      slack_.Sign() > 0 ? slack_.TopBitExponent() : std::numeric_limits<int>::min();
+  int largestGrid = std::numeric_limits<int>::min();
+  int leastExponent = std::numeric_limits<int>::max();
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    inLattice_[s] = rounds_[s] && band_.steps[s].errorExponent + 1 + kNegligibleBits > slackBit;
+    if (!inLattice_[s]) continue;
+    largestGrid = std::max(largestGrid, band_.steps[s].mostGrid);
+    for (std::size_t i = 0; i < 4; ++i) {
+      if ((RoutesOfStep(s) >> i & 1) != 0 && routes_[i].parts.significand != 0) {
+        leastExponent = std::min(leastExponent, routes_[i].parts.exponent);
+      }
+    }
+  }
+  if (largestGrid == std::numeric_limits<int>::min()) return;  // every step negligible
+  unit_ = std::max(leastExponent, largestGrid - kMostModulusBits);
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    inLattice_[s] = inLattice_[s] && band_.steps[s].leastGrid - unit_ >= kLeastModulusBits;
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    costs_[i] = {routes_[i].parts.significand, routes_[i].parts.exponent - unit_,
+                 routes_[i].CountSign()};
+  }
+}
+
+// |c_s| <= e_s = 2^(error exponent), and c_s >= e_s - slack; in units,
+// rounded outwards.
+void TResidueQuestion::BoundResidues() {
+  TInt128 total = 0;
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    if (!rounds_[s]) continue;
+    const int bits = band_.steps[s].errorExponent - unit_;
+    floors_[s] = bits >= 0 ? TInt128{1} << bits : 0;
+    high_[s] = bits >= 0 ? TInt128{1} << bits : 1;
+    total += high_[s];
+  }
+  // A slack of 2 (sum of e_s) or more leaves every residue free.
+  TExactSum twice;
+  twice.Add(static_cast<TUint128>(2 * total), unit_);
+  slackUnits_ = CompareExact(slack_, twice) >= 0 ? 2 * total
+                                                 : static_cast<TInt128>(slack_.FloorAt(unit_)) + 1;
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    if (rounds_[s]) low_[s] = std::max(-high_[s], floors_[s] - slackUnits_);
+  }
+}
+
+// The coordinate of step s is k_s = Y_s - (sum of k_t over the lattice's
+// steps t feeding s), Y_s = A_s(x) - z_s 2^(grid - w) the residue of the
+// whole units of its exact input. Then k_s - c_s = -Phi_s(x) + (sum of c_t
+// over the steps feeding s outside the lattice) - (sum of k_t - c_t over
+// those inside), Phi_s the fractions of the units of the exact input.
+void TResidueQuestion::BoundOffsets() {
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    if (!inLattice_[s]) continue;
+    TInt128 low = 0, high = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      if ((RoutesOfStep(s) >> i & 1) == 0) continue;
+      const std::uint64_t atFirst = routes_[i].Count(first_), atLast = routes_[i].Count(last_);
+      low = CheckedSubtract(low, FractionTimes(costs_[i], std::max(atFirst, atLast)).second);
+      high = CheckedSubtract(high, FractionTimes(costs_[i], std::min(atFirst, atLast)).first);
+    }
+    for (std::size_t t = 0; t < s; ++t) {
+      if (!rounds_[t] || !Feeds(t, s)) continue;
+      if (inLattice_[t]) {
+        low = CheckedSubtract(low, offsetHigh_[t]);
+        high = CheckedSubtract(high, offsetLow_[t]);
+      } else {
+        low = CheckedAdd(low, low_[t]);
+        high = CheckedAdd(high, high_[t]);
+      }
+    }
+    offsetLow_[s] = low;
+    offsetHigh_[s] = high;
+  }
+}
+
+// The sum of the residues is what the level bounds: sum of c_s = T(x) -
+// t(x) >= E - slack, a further constraint on Z = the sum of the lattice's
+// coordinates. True where that bound narrows Z.
+bool TResidueQuestion::BoundSum() {
+  TInt128 least = 0, most = 0, natural = 0;
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    if (!rounds_[s]) continue;
+    least = CheckedAdd(least, floors_[s]);
+    if (!inLattice_[s]) {
+      least = CheckedSubtract(least, high_[s]);
+      continue;
+    }
+    least = CheckedAdd(least, offsetLow_[s]);
+    natural = CheckedAdd(natural, CheckedSubtract(offsetLow_[s], high_[s]));
+    most = CheckedAdd(most, CheckedAdd(high_[s], offsetHigh_[s]));
+  }
+  sumLow_ = std::max(CheckedSubtract(least, slackUnits_), natural);
+  sumHigh_ = most;
+  return sumLow_ > natural;
+}
+
+int TResidueQuestion::GridOf(std::size_t s, unsigned grids) const {
+  for (std::size_t k = 0; k < straddlingCount_; ++k) {
+    if (straddling_[k] == s && (grids >> k & 1) != 0) return band_.steps[s].leastGrid;
+  }
+  return band_.steps[s].mostGrid;
+}
+
+bool TResidueQuestion::TiesOften(std::size_t s, unsigned grids) const {
+  const TStep& step = band_.steps[s];
+  const int grid = GridOf(s, grids);
+  return inLattice_[s] && step.errorExponent == grid - 1 && step.inputLowest >= unit_ &&
+         grid - step.inputLowest <= kFrequentTieBits;
+}
+
+// The lattice of (x - first, the coordinates...) for one cell: Y_s = A_s(x)
+// modulo 2^(grid - w), or modulo twice that with the result's parity fixed
+// where ties are frequent; k from Y by forward substitution; the bounds of
+// Z as a further constraint.
+TLatticeBox TResidueQuestion::LatticeOf(const TCell& cell) const {
+  std::array<std::size_t, kSteps> coordinate{};
+  TLatticeBox box;
+  box.dimension = 1;
+  box.basis[0][0] = 1;
+  box.high[0] = last_ - first_;
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    if (!inLattice_[s]) continue;
+    const std::size_t c = coordinate[s] = static_cast<std::size_t>(box.dimension++);
+    const int grid = GridOf(s, cell.grids);
+    const bool parity = TiesOften(s, cell.grids);
+    const int bits = grid - unit_ + (parity ? 1 : 0);
+    const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+    std::uint64_t slope = 0, start = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      if ((RoutesOfStep(s) >> i & 1) == 0) continue;
+      const std::uint64_t whole = WholeUnitsModulo(costs_[i], bits);
+      slope = (slope + (costs_[i].countSign == TSign::Minus ? 0 - whole : whole)) & mask;
+      const TUint128 atFirst = TUint128{whole} * (routes_[i].Count(first_) & mask);
+      start = (start + static_cast<std::uint64_t>(atFirst)) & mask;
+    }
+    // Within the finer of two grids the residue is within its half.
+    const TInt128 half = TInt128{1} << (grid - 1 - unit_);
+    TInt128 low = std::max(low_[s], -half), high = std::min(high_[s], half);
+    if (parity && (cell.parities >> s & 1) != 0) {
+      // An odd result: 2^(grid - w) more, and no tie, which goes to even.
+      start = (start - (std::uint64_t{1} << (bits - 1))) & mask;
+      const TInt128 least = TInt128{1} << (band_.steps[s].inputLowest - unit_);
+      low = std::max(low, -half + least);
+      high = std::min(high, half - least);
+    }
+    box.basis[0][c] = slope;
+    box.basis[c][c] = TInt128{1} << bits;
+    box.origin[c] = start;
+    box.low[c] = CheckedAdd(low, offsetLow_[s]);
+    box.high[c] = CheckedAdd(high, offsetHigh_[s]);
+  }
+  const auto dimension = static_cast<std::size_t>(box.dimension);
+  auto toCoordinates = [&](TLatticeVector& vector) {
+    for (std::size_t s = 0; s < kSteps; ++s) {
+      for (std::size_t t = 0; t < s && inLattice_[s]; ++t) {
+        if (inLattice_[t] && Feeds(t, s)) {
+          vector[coordinate[s]] = CheckedSubtract(vector[coordinate[s]], vector[coordinate[t]]);
+        }
+      }
+    }
+  };
+  for (std::size_t i = 0; i < dimension; ++i) toCoordinates(box.basis[i]);
+  toCoordinates(box.origin);
+  // Z, the sum of the coordinates.
+  TLatticeConstraint& sum = box.constraints[static_cast<std::size_t>(box.constraintCount++)];
+  for (std::size_t c = 1; c < dimension; ++c) sum.row[c] = 1;
+  sum.low = sumLow_;
+  sum.high = sumHigh_;
+  return box;
+}
+
+// Every cell of parities for one choice of grids: one lattice, reduced
+// once, with the cells' origins and boxes. Returns the work, or -1 where
+// it would exceed mostWork.
+std::int64_t TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
+                                         std::vector<std::int64_t>& plans) {
+  unsigned tieSteps = 0;
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    if (TiesOften(s, grids)) tieSteps |= 1u << s;
+  }
+  TLatticeBox reduced = LatticeOf({grids, 0});
+  Reduce(reduced);
+  std::int64_t work = 0;
+  std::vector<TLatticeVector> points;
+  // Every subset of the tie steps, as a mask over the steps.
+  for (unsigned parities = 0;; parities = (parities - tieSteps) & tieSteps) {
+    TLatticeBox box = LatticeOf({grids, parities});
+    box.basis = reduced.basis;
+    if (!EmptyBox(box)) {
+      points.clear();
+      const TListing listing = ListPoints(box, mostWork - work, points);
+      work += listing.nodes;
+      if (!listing.complete) return -1;
+      for (const TLatticeVector& point : points) {
+        plans.push_back(first_ + static_cast<std::int64_t>(point[0]));
+      }
+    }
+    if (parities == tieSteps) break;
+  }
+  return work;
+}
+
+TCandidates TResidueQuestion::Run(std::int64_t mostWork) {
+  try {
+    if (const auto listing = Prepare()) return {*listing, {}, 0};
+    TCandidates candidates{TCandidateListing::Listed, {}, 0};
+    for (unsigned grids = 0; grids < (1u << straddlingCount_); ++grids) {
+      const std::int64_t work = ListCells(grids, mostWork - candidates.work, candidates.plans);
+      if (work < 0) return {TCandidateListing::TooMuchWork, {}, mostWork};
+      candidates.work += work;
+    }
+    return candidates;
+  } catch (const TLatticeOverflow&) {
+    return {TCandidateListing::Unmodelled, {}, 0};
+  }
+}
+
+}  // namespace
+
+TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
+                                std::int64_t first, std::int64_t last, std::int64_t mostWork) {
+  return TResidueQuestion(routes, band, level, first, last).Run(mostWork);
+}
+
+}  // namespace transport
