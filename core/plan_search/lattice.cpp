@@ -313,8 +313,7 @@ void BoundCoefficients(TBounds& bounds, std::size_t n) {
   }
 }
 
-TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box) {
-  const TFloatVector scale = Scales(box);
+TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box, const TFloatVector& scale) {
   TGramSchmidt gs(box, scale);
   for (std::size_t k = 0; k < box.n; ++k) gs.Update(k);
   const TFloatVector reach = Reach(box);
@@ -449,9 +448,9 @@ void Reduce(TLatticeBox& box) {
 }
 
 TListing ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
-                    std::vector<TLatticeVector>& points) {
+                    std::vector<TLatticeVector>& points, const TLatticeBox* shape) {
   const TWideBox wide = Widen(box);
-  const TBounds bounds = Bounds(box, wide);
+  const TBounds bounds = Bounds(box, wide, Scales(shape != nullptr ? Widen(*shape) : wide));
   return TPointSearch(wide, bounds, mostNodes, points).Run();
 }
 

@@ -54,11 +54,12 @@ struct TListing {
 };
 
 // Appends every point of the lattice in the box (and within its further
-// constraints) to points, in no particular
-// order, unless that takes more than mostNodes tries; then stops early with
-// complete false. Same preconditions as Reduce; any basis of the lattice
-// gives the same points, a reduced one with less work.
+// constraints) to points, in no particular order, unless that takes more
+// than mostNodes tries; then stops early with complete false. Same
+// preconditions as Reduce; any basis of the lattice gives the same points,
+// a reduced one with less work. shape is the box the basis was reduced
+// for, where that differs (its sides scale the search's directions).
 TListing ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
-                    std::vector<TLatticeVector>& points);
+                    std::vector<TLatticeVector>& points, const TLatticeBox* shape = nullptr);
 
 }  // namespace transport

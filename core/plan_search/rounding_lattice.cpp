@@ -374,7 +374,7 @@ std::int64_t TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
     box.basis = reduced.basis;
     if (!EmptyBox(box)) {
       points.clear();
-      const TListing listing = ListPoints(box, mostWork - work, points);
+      const TListing listing = ListPoints(box, mostWork - work, points, &reduced);
       work += listing.nodes;
       if (!listing.complete) return -1;
       for (const TLatticeVector& point : points) {
