@@ -378,14 +378,19 @@ class TPointSearch {
   }
 
   // Narrows [least, largest] to where every coordinate of the wider space
-  // can still reach the box: low - reach <= partial + a step <= high + reach.
+  // can still reach the box: low - reach <= partial + a step <= high +
+  // reach. The value is affine in a, so where both ends of the range keep
+  // it inside, the whole range does, and no division is needed.
   void NarrowByCoordinates(std::size_t k, TInt128& least, TInt128& largest) const {
     for (std::size_t j = 0; j < box_.m && least <= largest; ++j) {
       const TInt128 value = partial_[k + 1][j], step = box_.basis[k][j], reach = reach_[k][j];
       const TInt128 from = CheckedSubtract(CheckedSubtract(box_.low[j], reach), value);
       const TInt128 to = CheckedSubtract(CheckedAdd(box_.high[j], reach), value);
+      const TInt128 atLeast = CheckedMultiply(least, step);
+      const TInt128 atLargest = CheckedMultiply(largest, step);
+      if (from <= std::min(atLeast, atLargest) && std::max(atLeast, atLargest) <= to) continue;
       if (step == 0) {
-        if (from > 0 || to < 0) largest = least - 1;
+        largest = least - 1;
       } else if (step > 0) {
         least = std::max(least, CeilDivide(from, step));
         largest = std::min(largest, FloorDivide(to, step));
@@ -399,7 +404,8 @@ class TPointSearch {
   // Tries every a_k the bounds allow, given a_{k+1}, ...; false once over
   // the budget of nodes.
   bool Level(std::size_t k) {
-    auto [least, largest] = FormRange(k);
+    // At the last level the coordinates alone bound a_0 exactly.
+    auto [least, largest] = k == 0 ? std::pair{-bounds_.most[0], bounds_.most[0]} : FormRange(k);
     NarrowByCoordinates(k, least, largest);
     for (TInt128 a = least; a <= largest; ++a) {
       if (++nodes_ > mostNodes_) return false;

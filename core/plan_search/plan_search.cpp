@@ -25,6 +25,10 @@ enum class TDirection : unsigned char { Up, Down };  // the first or the last pl
 // Thrown when the work grows past the budget: the search then scans.
 struct TOverBudget {};
 
+// A window whose lattice takes too many tries is cut to an eighth: a few
+// tries at most before one fits, each costing the tries allowed.
+constexpr std::int64_t kShrinkOfWindows = 4;
+
 bool Before(std::int64_t a, std::int64_t b, TDirection direction) {
   return direction == TDirection::Up ? a < b : a > b;
 }
@@ -244,47 +248,95 @@ class TPlanSearch {
     return std::nullopt;
   }
 
-  // The open plans [from, to] of a band, in windows from the side the
-  // direction starts at: each window's candidates from the lattice, checked
-  // one by one; a window whose lattice would take too many tries is halved.
+  // The first `plans` plans of open from the side the direction starts at.
+  static TInterval Front(const TInterval& open, std::int64_t plans, TDirection direction) {
+    plans = std::min(plans, open.last - open.first + 1);
+    return direction == TDirection::Up ? TInterval{open.first, open.first + plans - 1}
+                                       : TInterval{open.last - plans + 1, open.last};
+  }
+
+  // open without its front part.
+  static void DropFront(TInterval& open, const TInterval& front, TDirection direction) {
+    (direction == TDirection::Up ? open.first : open.last) =
+        direction == TDirection::Up ? front.last + 1 : front.first - 1;
+  }
+
+  // The width of the window after one of width window listed with work
+  // tries: the tries per plan stay about the same from one window to the
+  // next, so the next is sized for half the tries allowed, at most eight
+  // times as wide.
+  std::int64_t NextWindow(std::int64_t window, std::int64_t work) const {
+    constexpr std::int64_t kMostGrowth = 8;
+    const std::int64_t wanted = tuning_.triesPerListing / 2;
+    if (work * kMostGrowth <= wanted) return window * kMostGrowth;
+    return std::max<std::int64_t>(1, window / work * wanted);
+  }
+
+  // The width of the window after one of width window whose lattice took
+  // too many tries. Where those met many candidates, these are dense: the
+  // next window is narrow, for the near ones; else it is an eighth as wide.
+  std::int64_t WindowAfterTooMuch(std::int64_t window, const TCandidates& candidates) const {
+    // Candidates in a sixteenth of the tries or more are dense.
+    constexpr std::int64_t kDenseShare = 16;
+    const auto met = static_cast<std::int64_t>(candidates.plans.size());
+    window /= kShrinkOfWindows;
+    return met * kDenseShare >= candidates.work ? std::min(window, tuning_.denseWindow) : window;
+  }
+
+  // The open plans [from, to] of a band: first a probe, a few plans
+  // scanned from the side the direction starts at (where plans at or below
+  // the level are dense, one lies there, and a lattice costs more than
+  // finding it); then windows from that side, each window's candidates
+  // from the lattice, checked one by one. The first window is all of it;
+  // where its lattice would take too many tries, the candidates are dense,
+  // and the next is narrow; one listed with few tries lets the next grow.
   std::optional<std::int64_t> SearchOpen(Extended level, std::int64_t from, std::int64_t to,
                                          TDirection direction, const TBand& band) {
-    std::int64_t window = to - from + 1;
-    while (from <= to) {
-      window = std::min(window, to - from + 1);
+    TInterval open{from, to};
+    const TInterval probe = Front(open, tuning_.probePlans, direction);
+    if (const auto found = Scan(level, probe.first, probe.last, direction)) return found;
+    DropFront(open, probe, direction);
+    std::int64_t window = open.last - open.first + 1;
+    // A plan at or below the level met among the candidates of a window
+    // that took too many tries: the answer is it, or one before it.
+    std::optional<std::int64_t> known;
+    while (!open.Empty()) {
+      const TInterval part = Front(open, window, direction);
+      window = part.last - part.first + 1;
       if (window <= tuning_.scanOpenPlansUpTo) {
-        const std::int64_t first = direction == TDirection::Up ? from : to - window + 1;
-        if (const auto found = Scan(level, first, first + window - 1, direction)) return found;
-        (direction == TDirection::Up ? from : to) += direction == TDirection::Up ? window : -window;
+        if (const auto found = Scan(level, part.first, part.last, direction)) return found;
+        DropFront(open, part, direction);
         continue;
       }
-      const std::int64_t first = direction == TDirection::Up ? from : to - window + 1;
-      const std::int64_t last = first + window - 1;
-      const TCandidates candidates =
-          CandidatesAtOrBelow(routes_, band, level, first, last, tuning_.triesPerListing);
+      const TCandidates candidates = CandidatesAtOrBelow(
+          routes_, band, level, part.first, part.last, tuning_.triesPerListing, bases_);
       Spend(candidates.work);
       std::optional<std::int64_t> found;
       switch (candidates.listing) {
         case TCandidateListing::Unmodelled:
-          return Scan(level, from, to, direction);
+          found = Scan(level, open.first, open.last, direction);
+          return found ? found : known;
         case TCandidateListing::TooMuchWork:
-          window /= 2;
+          if (const auto hit = FirstAtOrBelow(level, candidates.plans, direction)) {
+            known = hit;
+            (direction == TDirection::Up ? open.last : open.first) =
+                *hit + (direction == TDirection::Up ? -1 : 1);
+          }
+          window = WindowAfterTooMuch(window, candidates);
           continue;
         case TCandidateListing::Unconstrained:
-          found = Scan(level, first, last, direction);
+          found = Scan(level, part.first, part.last, direction);
           break;
         case TCandidateListing::Listed:
           Note(TSearchPath::LatticePoints);
           found = FirstAtOrBelow(level, candidates.plans, direction);
-          // A window listed with little work: the next may be larger.
-          if (candidates.work < tuning_.triesPerListing / 4) window *= 2;
+          window = NextWindow(window, candidates.work);
           break;
       }
       if (found) return found;
-      (direction == TDirection::Up ? from : to) =
-          direction == TDirection::Up ? last + 1 : first - 1;
+      DropFront(open, part, direction);
     }
-    return std::nullopt;
+    return known;
   }
 
   // The first (Up) or last (Down) of the plans with t(x) <= level.
@@ -325,6 +377,7 @@ class TPlanSearch {
   TBand global_;
   std::vector<std::int64_t> bandStarts_;
   std::vector<std::optional<TBand>> bands_;
+  TReducedBases bases_;
   std::int64_t budget_ = 0, spent_ = 0;
   TSearchPath path_ = TSearchPath::ScanOfFewPlans;
   std::uint32_t paths_ = 0;

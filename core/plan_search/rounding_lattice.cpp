@@ -8,6 +8,7 @@
 
 #include "core/plan_search/exact_arithmetic.h"
 #include "core/plan_search/lattice.h"
+#include "core/plan_search/rounding.h"
 #include "core/plan_search/wide_integers.h"
 
 namespace transport {
@@ -84,8 +85,8 @@ bool EmptyBox(const TLatticeBox& box) {
 class TResidueQuestion {
  public:
   TResidueQuestion(const TRoutes& routes, const TBand& band, Extended level, std::int64_t first,
-                   std::int64_t last)
-      : routes_(routes), band_(band), level_(level), first_(first), last_(last) {}
+                   std::int64_t last, TReducedBases& bases)
+      : routes_(routes), band_(band), level_(level), first_(first), last_(last), bases_(bases) {}
 
   TCandidates Run(std::int64_t mostWork);
 
@@ -103,15 +104,18 @@ class TResidueQuestion {
   void BoundResidues();
   void BoundOffsets();
   bool BoundSum();
+  bool BoundSlopedSum();
   int GridOf(std::size_t s, unsigned grids) const;
   bool TiesOften(std::size_t s, unsigned grids) const;
   TLatticeBox LatticeOf(const TCell& cell) const;
+  TReducedBases::TShape ShapeOf(unsigned grids) const;
   std::int64_t ListCells(unsigned grids, std::int64_t mostWork, std::vector<std::int64_t>& plans);
 
   const TRoutes& routes_;
   const TBand& band_;
   const Extended level_;
   const std::int64_t first_, last_;
+  TReducedBases& bases_;
 
   std::array<bool, kSteps> rounds_{}, inLattice_{};
   std::array<std::size_t, kSteps> straddling_{};  // the sums with two grids
@@ -123,9 +127,16 @@ class TResidueQuestion {
   // coordinate k_s of the lattice is the residue plus an offset in
   // [offsetLow, offsetHigh].
   std::array<TInt128, kSteps> low_{}, high_{}, offsetLow_{}, offsetHigh_{};
-  std::array<TInt128, kSteps> floors_{};  // floor(e_s / 2^w)
-  TInt128 slackUnits_ = 0;                // at least the slack, in units
-  TInt128 sumLow_ = 0, sumHigh_ = 0;      // Z's bounds
+  std::array<TInt128, kSteps> floors_{};                        // floor(e_s / 2^w)
+  std::array<TInt128, kSteps> fractionLow_{}, fractionHigh_{};  // of -Phi_s
+  TInt128 slackUnits_ = 0;                                      // at least the slack, in units
+  TInt128 sumLow_ = 0, sumHigh_ = 0;                            // Z's bounds
+  TInt128 sumLeast_ = 0;                                        // Z's lower bound before the slack
+  TExactSum slackAtFirst_;                                      // level - T(first) + E
+  // Where T is sloped: floor(slope / 2^w), and the bounds of Z - that times
+  // (x - first).
+  std::optional<TInt128> slope_;
+  TInt128 slopedLow_ = 0, slopedHigh_ = 0;
 };
 
 std::optional<TCandidateListing> TResidueQuestion::Prepare() {
@@ -151,6 +162,7 @@ std::optional<TCandidateListing> TResidueQuestion::Prepare() {
   BoundResidues();
   BoundOffsets();
   bool constrained = BoundSum();
+  constrained = BoundSlopedSum() || constrained;
   for (std::size_t s = 0; s < kSteps; ++s) {
     constrained = constrained || (inLattice_[s] && low_[s] > -high_[s]);
   }
@@ -168,6 +180,7 @@ bool TResidueQuestion::SlackOfLevel() {
     TExactSum slack = band_.error;
     slack.AddExtended(level_);
     AddTotal(routes_, slack, x, TSign::Minus);
+    if (x == first_) slackAtFirst_ = slack;
     if (!largest || CompareExact(slack, *largest) > 0) largest = slack;
   }
   slack_ = *largest;
@@ -182,7 +195,7 @@ bool TResidueQuestion::SlackOfLevel() {
 // apart as bounded offsets. Steps whose grid is too fine for the unit
 // leave the lattice too.
 void TResidueQuestion::ChooseUnit() {
-  constexpr int kNegligibleBits = 12;
+  constexpr int kNegligibleBits = 8;
   const int slackBit =
       slack_.Sign() > 0 ? slack_.TopBitExponent() : std::numeric_limits<int>::min();
   int largestGrid = std::numeric_limits<int>::min();
@@ -244,6 +257,8 @@ void TResidueQuestion::BoundOffsets() {
       low = CheckedSubtract(low, FractionTimes(costs_[i], std::max(atFirst, atLast)).second);
       high = CheckedSubtract(high, FractionTimes(costs_[i], std::min(atFirst, atLast)).first);
     }
+    fractionLow_[s] = low;  // of -Phi_s
+    fractionHigh_[s] = high;
     for (std::size_t t = 0; t < s; ++t) {
       if (!rounds_[t] || !Feeds(t, s)) continue;
       if (inLattice_[t]) {
@@ -261,11 +276,18 @@ void TResidueQuestion::BoundOffsets() {
 
 // The sum of the residues is what the level bounds: sum of c_s = T(x) -
 // t(x) >= E - slack, a further constraint on Z = the sum of the lattice's
-// coordinates. True where that bound narrows Z.
+// coordinates. Where the last step that rounds is in the lattice and every
+// other step feeds it (the last sum), Z is that step's Y: the sum of every
+// residue less Phi, with no bounds of the steps left out to add. True where
+// that bound narrows Z.
 bool TResidueQuestion::BoundSum() {
-  TInt128 least = 0, most = 0, natural = 0;
+  TInt128 least = 0, most = 0, natural = 0, allFloors = 0, allCeilings = 0;
+  std::size_t lastStep = 0;
   for (std::size_t s = 0; s < kSteps; ++s) {
     if (!rounds_[s]) continue;
+    lastStep = s;
+    allFloors = CheckedAdd(allFloors, floors_[s]);
+    allCeilings = CheckedAdd(allCeilings, high_[s]);
     least = CheckedAdd(least, floors_[s]);
     if (!inLattice_[s]) {
       least = CheckedSubtract(least, high_[s]);
@@ -275,9 +297,52 @@ bool TResidueQuestion::BoundSum() {
     natural = CheckedAdd(natural, CheckedSubtract(offsetLow_[s], high_[s]));
     most = CheckedAdd(most, CheckedAdd(high_[s], offsetHigh_[s]));
   }
+  bool fedLast = inLattice_[lastStep];
+  for (std::size_t s = 0; s < lastStep && fedLast; ++s) fedLast = !rounds_[s] || Feeds(s, lastStep);
+  if (fedLast) {
+    least = CheckedAdd(allFloors, fractionLow_[lastStep]);
+    most = CheckedAdd(allCeilings, fractionHigh_[lastStep]);
+    natural = CheckedSubtract(fractionLow_[lastStep], allCeilings);
+  }
   sumLow_ = std::max(CheckedSubtract(least, slackUnits_), natural);
   sumHigh_ = most;
+  sumLeast_ = least;
   return sumLow_ > natural;
+}
+
+// An integer at least value / 2^unit, for |value| below 2^(unit + 120).
+std::optional<TInt128> CeilingInUnits(const TExactSum& value, int unit) {
+  constexpr int kMostBits = 120;
+  if (value.Sign() == 0) return TInt128{0};
+  TExactSum magnitude;
+  magnitude.Add(value, value.Sign() < 0 ? TSign::Minus : TSign::Plus);
+  if (magnitude.TopBitExponent() >= unit + kMostBits) return std::nullopt;
+  const auto floor = static_cast<TInt128>(magnitude.FloorAt(unit));
+  return value.Sign() > 0 ? floor + 1 : -floor;
+}
+
+// Where T is sloped, t(x) <= level needs the sum of the residues to be at
+// least T(x) - level, which grows with x: with s' = floor(slope / 2^w), Z
+// - s' (x - first) >= (T(first) - level) / 2^w - (the bounds of what is
+// left out), a further constraint that follows the slope across the window.
+// True where it applies.
+bool TResidueQuestion::BoundSlopedSum() {
+  TExactSum slope;
+  for (const TRoute& route : routes_) {
+    slope.Add(route.parts.significand, route.parts.exponent, route.CountSign());
+  }
+  if (slope.Sign() == 0) return false;
+  // floor(slope / 2^w) = -ceil(-slope / 2^w).
+  TExactSum negated;
+  negated.Add(slope, TSign::Minus);
+  const auto ceiling = CeilingInUnits(negated, unit_);
+  const auto slackUnits = CeilingInUnits(slackAtFirst_, unit_);
+  if (!ceiling || !slackUnits) return false;
+  slope_ = -*ceiling;
+  const TInt128 acrossWindow = CheckedMultiply(*slope_, last_ - first_);
+  slopedLow_ = CheckedSubtract(sumLeast_, *slackUnits);
+  slopedHigh_ = CheckedAdd(sumHigh_, std::max<TInt128>(0, -acrossWindow));
+  return true;
 }
 
 int TResidueQuestion::GridOf(std::size_t s, unsigned grids) const {
@@ -352,20 +417,43 @@ TLatticeBox TResidueQuestion::LatticeOf(const TCell& cell) const {
   for (std::size_t c = 1; c < dimension; ++c) sum.row[c] = 1;
   sum.low = sumLow_;
   sum.high = sumHigh_;
+  if (slope_) {
+    TLatticeConstraint& sloped = box.constraints[static_cast<std::size_t>(box.constraintCount++)];
+    sloped.row = sum.row;
+    sloped.row[0] = -*slope_;
+    sloped.low = slopedLow_;
+    sloped.high = slopedHigh_;
+  }
   return box;
 }
 
+TReducedBases::TShape TResidueQuestion::ShapeOf(unsigned grids) const {
+  TReducedBases::TShape shape;
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    if (inLattice_[s])
+      shape.modulusBits[s] = GridOf(s, grids) - unit_ + (TiesOften(s, grids) ? 1 : 0);
+  }
+  shape.unit = unit_;
+  shape.widthBits = BitWidth(static_cast<TUint128>(last_ - first_ + 1));
+  return shape;
+}
+
 // Every cell of parities for one choice of grids: one lattice, reduced
-// once, with the cells' origins and boxes. Returns the work, or -1 where
-// it would exceed mostWork.
+// once (or kept from an earlier window), with the cells' origins and boxes. Returns the work, or -1
+// where it would exceed mostWork.
 std::int64_t TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
                                          std::vector<std::int64_t>& plans) {
   unsigned tieSteps = 0;
   for (std::size_t s = 0; s < kSteps; ++s) {
     if (TiesOften(s, grids)) tieSteps |= 1u << s;
   }
-  TLatticeBox reduced = LatticeOf({grids, 0});
-  Reduce(reduced);
+  const TReducedBases::TShape shape = ShapeOf(grids);
+  const TLatticeBox* kept = bases_.Find(shape);
+  TLatticeBox reduced = kept != nullptr ? *kept : LatticeOf({grids, 0});
+  if (kept == nullptr) {
+    Reduce(reduced);
+    bases_.Keep(shape, reduced);
+  }
   std::int64_t work = 0;
   std::vector<TLatticeVector> points;
   // Every subset of the tie steps, as a mask over the steps.
@@ -376,10 +464,10 @@ std::int64_t TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
       points.clear();
       const TListing listing = ListPoints(box, mostWork - work, points, &reduced);
       work += listing.nodes;
-      if (!listing.complete) return -1;
       for (const TLatticeVector& point : points) {
         plans.push_back(first_ + static_cast<std::int64_t>(point[0]));
       }
+      if (!listing.complete) return -1;
     }
     if (parities == tieSteps) break;
   }
@@ -392,7 +480,7 @@ TCandidates TResidueQuestion::Run(std::int64_t mostWork) {
     TCandidates candidates{TCandidateListing::Listed, {}, 0};
     for (unsigned grids = 0; grids < (1u << straddlingCount_); ++grids) {
       const std::int64_t work = ListCells(grids, mostWork - candidates.work, candidates.plans);
-      if (work < 0) return {TCandidateListing::TooMuchWork, {}, mostWork};
+      if (work < 0) return {TCandidateListing::TooMuchWork, std::move(candidates.plans), mostWork};
       candidates.work += work;
     }
     return candidates;
@@ -403,9 +491,24 @@ TCandidates TResidueQuestion::Run(std::int64_t mostWork) {
 
 }  // namespace
 
+const TLatticeBox* TReducedBases::Find(const TShape& shape) const {
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (shapes_[i] == shape) return &boxes_[i];
+  }
+  return nullptr;
+}
+
+void TReducedBases::Keep(const TShape& shape, const TLatticeBox& box) {
+  shapes_[next_] = shape;
+  boxes_[next_] = box;
+  next_ = (next_ + 1) % kKept;
+  count_ = std::min(count_ + 1, kKept);
+}
+
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
-                                std::int64_t first, std::int64_t last, std::int64_t mostWork) {
-  return TResidueQuestion(routes, band, level, first, last).Run(mostWork);
+                                std::int64_t first, std::int64_t last, std::int64_t mostWork,
+                                TReducedBases& bases) {
+  return TResidueQuestion(routes, band, level, first, last, bases).Run(mostWork);
 }
 
 }  // namespace transport

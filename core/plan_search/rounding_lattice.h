@@ -9,32 +9,62 @@
 // whose total is at or below the level, and others: each is to be checked.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "core/extended.h"
 #include "core/plan_search/band_model.h"
+#include "core/plan_search/lattice.h"
 
 namespace transport {
 
 enum class TCandidateListing : unsigned char {
   Listed,         // plans holds every plan that may be at or below the level
   Unconstrained,  // the residues constrain no plan of the window: every plan may be
-  TooMuchWork,    // the lattice points are more than the work allowed
+  TooMuchWork,    // the lattice points are more than the work allowed; plans holds
+                  // those met before it ran out
   Unmodelled,     // the band's rounding does not fit the lattice (overflow, or a sum
                   // whose input may lie in more than two binades)
 };
 
 struct TCandidates {
   TCandidateListing listing;
-  std::vector<std::int64_t> plans;  // Listed: in no particular order, maybe repeated
+  std::vector<std::int64_t> plans;  // in no particular order, maybe repeated
   std::int64_t work;                // the lattice points tried
 };
 
+// Reduced bases kept from one window to the next: the lattice of a window
+// depends on which steps it holds, at which moduli and in which unit, not
+// on where the window lies, and a basis reduced for a window of about the
+// same width serves as well as a new one.
+class TReducedBases {
+ public:
+  struct TShape {
+    std::array<int, kSteps> modulusBits{};  // 0 for a step outside the lattice
+    int unit = 0;
+    int widthBits = 0;  // of the window's width
+    bool operator==(const TShape&) const = default;
+  };
+
+  // The basis kept for shape, or null.
+  const TLatticeBox* Find(const TShape& shape) const;
+  // Keeps box (reduced) for shape, in place of the oldest one kept.
+  void Keep(const TShape& shape, const TLatticeBox& box);
+
+ private:
+  static constexpr std::size_t kKept = 8;  // a few grids and cells of a few bands
+  std::array<TShape, kKept> shapes_{};
+  std::array<TLatticeBox, kKept> boxes_{};
+  std::size_t count_ = 0, next_ = 0;
+};
+
 // The plans of [first, last], a window of band, that may have t(x) <=
-// level. Preconditions: band models routes over a range holding [first,
-// last]; first <= last; level is finite and not negative.
+// level, with at most mostWork lattice points tried. Preconditions: band
+// models routes over a range holding [first, last]; first <= last; level is
+// finite and not negative; bases serves this task only.
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
-                                std::int64_t first, std::int64_t last, std::int64_t mostWork);
+                                std::int64_t first, std::int64_t last, std::int64_t mostWork,
+                                TReducedBases& bases);
 
 }  // namespace transport

@@ -31,8 +31,15 @@ struct TSearchTuning {
   // Open parts of a band of at most this many plans are scanned as they
   // are: a lattice costs some tens of microseconds to set up.
   std::int64_t scanOpenPlansUpTo = 4096;
+  // Plans scanned first in an open part, before any lattice: some 3 us,
+  // which find a plan at once where they are dense.
+  std::int64_t probePlans = 1024;
+  // The plans of a window of lattice points after one whose candidates
+  // were too many: the next grow with the tries they take, up to eight
+  // times as wide each.
+  std::int64_t denseWindow = 1 << 16;
   // The tries one listing of lattice points may take before its window of
-  // plans is halved: some 0.5 ms.
+  // plans shrinks: some 0.5 ms.
   std::int64_t triesPerListing = 1 << 13;
   // The search gives up, and scans every plan instead, once its work (plans
   // evaluated and lattice points tried, each some nanoseconds) exceeds
@@ -43,8 +50,12 @@ struct TSearchTuning {
 
 // Sizes so small that every method runs on ranges of a few thousand plans,
 // which the scan can check.
-inline constexpr TSearchTuning kSmallSearchSizes{
-    .scanFewerThan = 2, .scanOpenPlansUpTo = 2, .triesPerListing = 1 << 13, .giveUpAfterOneIn = 1};
+inline constexpr TSearchTuning kSmallSearchSizes{.scanFewerThan = 2,
+                                                 .scanOpenPlansUpTo = 2,
+                                                 .probePlans = 1,
+                                                 .denseWindow = 1 << 16,
+                                                 .triesPerListing = 1 << 13,
+                                                 .giveUpAfterOneIn = 1};
 
 struct TSearchOutcome {
   TCheapestPlan cheapest;
