@@ -194,7 +194,8 @@ TFloatVector Reach(const TWideBox& box) {
 }
 
 // F_k, scaled so that each of its terms on the box and the basis stays
-// below 2^116 / m: sums of m of them fit in 128 bits.
+// below 2^100 / m: its sums fit in 128 bits with room for the search's
+// sums of them times the coefficients.
 TWideVector Form(const TGramSchmidt& gs, const TFloatVector& scale, const TFloatVector& reach,
                  std::size_t k, std::size_t m) {
   TFloatVector form{};
@@ -204,7 +205,7 @@ TWideVector Form(const TGramSchmidt& gs, const TFloatVector& scale, const TFloat
     largestTerm = std::max(largestTerm, std::fabs(form[j]) * (reach[j] + 1));
   }
   if (!(largestTerm > 0) || !std::isfinite(largestTerm)) throw TLatticeOverflow{};
-  constexpr int kTermBits = 116;
+  constexpr int kTermBits = 100;
   const int exponent = kTermBits - std::ilogb(largestTerm) - static_cast<int>(std::bit_width(m));
   TWideVector integer{};
   for (std::size_t j = 0; j < m; ++j) integer[j] = ToInteger(std::ldexp(form[j], exponent));
@@ -336,25 +337,114 @@ TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box, const TFloatVect
   return bounds;
 }
 
+// value as a double, roughly (within a few of its last bits): without the
+// library's exact conversion, which is slow.
+double Roughly(TInt128 value) {
+  constexpr double kTwoTo64 = 0x1p64;
+  return static_cast<double>(static_cast<std::int64_t>(value >> 64)) * kTwoTo64 +
+         static_cast<double>(static_cast<std::uint64_t>(value));
+}
+
+// floor(numerator / divisor) for divisor > 0: in 64 bits where both fit;
+// else a quotient estimated in floating point and corrected by exact
+// products (cheaper than a 128-bit division). Precondition: |numerator| <
+// 2^124, 0 < divisor < 2^124.
+TInt128 FastFloorDivide(TInt128 numerator, TInt128 divisor) {
+  constexpr TInt128 kLeast = INT64_MIN, kMost = INT64_MAX;
+  if (numerator > kLeast && numerator <= kMost && divisor <= kMost) {
+    return FloorDivide(numerator, divisor);
+  }
+  constexpr double kExact = 0x1p52;  // quotients this small come out close enough to correct
+  const double estimate = std::floor(Roughly(numerator) / Roughly(divisor));
+  if (!(std::fabs(estimate) < kExact)) return FloorDivide(numerator, divisor);
+  TInt128 quotient = static_cast<std::int64_t>(estimate);
+  while (quotient * divisor > numerator) --quotient;
+  while ((quotient + 1) * divisor <= numerator) ++quotient;
+  return quotient;
+}
+
+TInt128 FastCeilDivide(TInt128 numerator, TInt128 divisor) {
+  return -FastFloorDivide(-numerator, divisor);
+}
+
+// floor and ceil of a / b for b > 0 in 64 bits.
+std::int64_t FloorDivide64(std::int64_t a, std::int64_t b) {
+  const std::int64_t quotient = a / b;
+  return quotient * b > a ? quotient - 1 : quotient;
+}
+std::int64_t CeilDivide64(std::int64_t a, std::int64_t b) {
+  const std::int64_t quotient = a / b;
+  return quotient * b < a ? quotient + 1 : quotient;
+}
+
+// The limits of the search's values, for the choice of its arithmetic: the
+// largest magnitude a coordinate of a point so far, or a bound of the box
+// widened by its reach, can take, and the same for the forms' sums.
+struct TReachOfTheSearch {
+  std::array<TWideVector, kMax> reach{};  // reach[k][j]: sum over i < k of |b_ij| most_i
+  TInt128 largestCoordinate = 0, largestSum = 0;
+};
+
+TReachOfTheSearch ReachOfTheSearch(const TWideBox& box, const TBounds& bounds) {
+  TReachOfTheSearch limits;
+  TWideVector largestPoint{};
+  TLatticeVector largestSum{};
+  for (std::size_t j = 0; j < box.m; ++j) largestPoint[j] = Magnitude(box.origin[j]);
+  for (std::size_t i = 0; i < box.n; ++i) {
+    const TInt128 most = CheckedAdd(bounds.most[i], 1);
+    for (std::size_t j = 0; j < box.m; ++j) {
+      const TInt128 reach = CheckedMultiply(Magnitude(box.basis[i][j]), bounds.most[i]);
+      for (std::size_t k = i + 1; k < box.n; ++k) {
+        limits.reach[k][j] = CheckedAdd(limits.reach[k][j], reach);
+      }
+      largestPoint[j] =
+          CheckedAdd(largestPoint[j], CheckedMultiply(Magnitude(box.basis[i][j]), most));
+    }
+    for (std::size_t k = 0; k < box.n; ++k) {
+      largestSum[k] =
+          CheckedAdd(largestSum[k], CheckedMultiply(Magnitude(bounds.gamma[k][i]), most));
+    }
+  }
+  for (std::size_t j = 0; j < box.m; ++j) {
+    const TInt128 edge = std::max(Magnitude(box.low[j]), Magnitude(box.high[j]));
+    limits.largestCoordinate =
+        std::max(limits.largestCoordinate,
+                 CheckedAdd(largestPoint[j], CheckedAdd(edge, limits.reach[box.n - 1][j])));
+  }
+  for (std::size_t k = 0; k < box.n; ++k) {
+    const TInt128 edge = std::max(Magnitude(bounds.formLow[k]), Magnitude(bounds.formHigh[k]));
+    limits.largestSum =
+        std::max(limits.largestSum, CheckedAdd(largestSum[k], CheckedAdd(edge, bounds.slack[k])));
+  }
+  return limits;
+}
+
 // The depth-first search over the coefficients, a_{n-1} first. Besides the
 // forms, each coordinate bounds a_k: with a_{k+1}, ... fixed, the point so
 // far plus a_k basis[k] must lie within reach[k][j] = the sum over i < k of
 // |basis[i][j]| most[i] of the box, in every coordinate j of the wider
-// space.
+// space. The point so far and the forms' sums over the levels above are
+// kept as a runs through its range, by additions. Every value the search
+// can meet is bounded before it starts: the coordinates are held in TCoord
+// (64 bits where they fit below 2^62, else 128), the forms' sums in 128
+// bits, below 2^124, so that none of them overflows.
+template <typename TCoord>
 class TPointSearch {
  public:
-  TPointSearch(const TWideBox& box, const TBounds& bounds, std::int64_t mostNodes,
-               std::vector<TLatticeVector>& points)
+  using TCoords = std::array<TCoord, kWide>;
+
+  TPointSearch(const TWideBox& box, const TBounds& bounds, const TReachOfTheSearch& limits,
+               std::int64_t mostNodes, std::vector<TLatticeVector>& points)
       : box_(box), bounds_(bounds), mostNodes_(mostNodes), points_(points) {
-    for (std::size_t k = 0; k < box.n; ++k) {
-      for (std::size_t j = 0; j < box.m; ++j) {
-        for (std::size_t i = 0; i < k; ++i) {
-          reach_[k][j] =
-              CheckedAdd(reach_[k][j], CheckedMultiply(Magnitude(box.basis[i][j]), bounds.most[i]));
-        }
+    for (std::size_t j = 0; j < box.m; ++j) {
+      low_[j] = static_cast<TCoord>(box.low[j]);
+      high_[j] = static_cast<TCoord>(box.high[j]);
+      partial_[box.n][j] = static_cast<TCoord>(box.origin[j]);
+      for (std::size_t i = 0; i < box.n; ++i) {
+        basis_[i][j] = static_cast<TCoord>(box.basis[i][j]);
+        reach_[i][j] = static_cast<TCoord>(limits.reach[i][j]);
       }
     }
-    partial_[box.n] = box.origin;
   }
 
   TListing Run() {
@@ -363,17 +453,18 @@ class TPointSearch {
   }
 
  private:
-  // The range of a_k that the form F_k allows.
+  static TInt128 Floor(TInt128 a, TInt128 b) { return FastFloorDivide(a, b); }
+  static TInt128 Ceil(TInt128 a, TInt128 b) { return FastCeilDivide(a, b); }
+  static std::int64_t Floor(std::int64_t a, std::int64_t b) { return FloorDivide64(a, b); }
+  static std::int64_t Ceil(std::int64_t a, std::int64_t b) { return CeilDivide64(a, b); }
+
+  // The range of a_k that the form F_k allows, given above_[k + 1][k].
   std::pair<TInt128, TInt128> FormRange(std::size_t k) const {
-    TInt128 above = 0;
-    for (std::size_t i = k + 1; i < box_.n; ++i) {
-      above = CheckedAdd(above, CheckedMultiply(bounds_.gamma[k][i], a_[i]));
-    }
+    const TInt128 above = above_[k + 1][k];
     const TInt128 diagonal = bounds_.gamma[k][k];
-    const TInt128 least = CeilDivide(
-        CheckedSubtract(CheckedSubtract(bounds_.formLow[k], above), bounds_.slack[k]), diagonal);
-    const TInt128 largest = FloorDivide(
-        CheckedAdd(CheckedSubtract(bounds_.formHigh[k], above), bounds_.slack[k]), diagonal);
+    const TInt128 least = FastCeilDivide(bounds_.formLow[k] - above - bounds_.slack[k], diagonal);
+    const TInt128 largest =
+        FastFloorDivide(bounds_.formHigh[k] - above + bounds_.slack[k], diagonal);
     return {std::max(least, -bounds_.most[k]), std::min(largest, bounds_.most[k])};
   }
 
@@ -381,55 +472,67 @@ class TPointSearch {
   // can still reach the box: low - reach <= partial + a step <= high +
   // reach. The value is affine in a, so where both ends of the range keep
   // it inside, the whole range does, and no division is needed.
-  void NarrowByCoordinates(std::size_t k, TInt128& least, TInt128& largest) const {
+  void NarrowByCoordinates(std::size_t k, TCoord& least, TCoord& largest) const {
     for (std::size_t j = 0; j < box_.m && least <= largest; ++j) {
-      const TInt128 value = partial_[k + 1][j], step = box_.basis[k][j], reach = reach_[k][j];
-      const TInt128 from = CheckedSubtract(CheckedSubtract(box_.low[j], reach), value);
-      const TInt128 to = CheckedSubtract(CheckedAdd(box_.high[j], reach), value);
-      const TInt128 atLeast = CheckedMultiply(least, step);
-      const TInt128 atLargest = CheckedMultiply(largest, step);
+      const TCoord value = partial_[k + 1][j], step = basis_[k][j], reach = reach_[k][j];
+      const TCoord from = low_[j] - reach - value, to = high_[j] + reach - value;
+      const TCoord atLeast = least * step, atLargest = largest * step;
       if (from <= std::min(atLeast, atLargest) && std::max(atLeast, atLargest) <= to) continue;
       if (step == 0) {
         largest = least - 1;
       } else if (step > 0) {
-        least = std::max(least, CeilDivide(from, step));
-        largest = std::min(largest, FloorDivide(to, step));
+        least = std::max(least, Ceil(from, step));
+        largest = std::min(largest, Floor(to, step));
       } else {
-        least = std::max(least, CeilDivide(-to, -step));
-        largest = std::min(largest, FloorDivide(-from, -step));
+        least = std::max(least, Ceil(-to, -step));
+        largest = std::min(largest, Floor(-from, -step));
       }
     }
+  }
+
+  // Sets level k to a_k = a: the point so far and the sums for the levels below.
+  void Set(std::size_t k, TCoord a) {
+    for (std::size_t j = 0; j < box_.m; ++j) partial_[k][j] = partial_[k + 1][j] + a * basis_[k][j];
+    for (std::size_t i = 0; i < k; ++i) {
+      above_[k][i] = above_[k + 1][i] + static_cast<TInt128>(a) * bounds_.gamma[i][k];
+    }
+  }
+
+  // a_k one more.
+  void Step(std::size_t k) {
+    for (std::size_t j = 0; j < box_.m; ++j) partial_[k][j] += basis_[k][j];
+    for (std::size_t i = 0; i < k; ++i) above_[k][i] += bounds_.gamma[i][k];
   }
 
   // Tries every a_k the bounds allow, given a_{k+1}, ...; false once over
   // the budget of nodes.
   bool Level(std::size_t k) {
     // At the last level the coordinates alone bound a_0 exactly.
-    auto [least, largest] = k == 0 ? std::pair{-bounds_.most[0], bounds_.most[0]} : FormRange(k);
+    const auto [formLeast, formLargest] =
+        k == 0 ? std::pair{-bounds_.most[0], bounds_.most[0]} : FormRange(k);
+    auto least = static_cast<TCoord>(formLeast), largest = static_cast<TCoord>(formLargest);
     NarrowByCoordinates(k, least, largest);
-    for (TInt128 a = least; a <= largest; ++a) {
+    if (least > largest) return true;
+    Set(k, least);
+    for (TCoord a = least;; ++a) {
       if (++nodes_ > mostNodes_) return false;
-      a_[k] = a;
-      for (std::size_t j = 0; j < box_.m; ++j) {
-        partial_[k][j] = CheckedAdd(partial_[k + 1][j], CheckedMultiply(a, box_.basis[k][j]));
-      }
       if (k == 0) {
         Leaf();
       } else if (!Level(k - 1)) {
         return false;
       }
+      if (a == largest) return true;
+      Step(k);
     }
-    return true;
   }
 
   void Leaf() {
-    const TWideVector& point = partial_[0];
+    const TCoords& point = partial_[0];
     for (std::size_t j = 0; j < box_.m; ++j) {
-      if (point[j] < box_.low[j] || point[j] > box_.high[j]) return;
+      if (point[j] < low_[j] || point[j] > high_[j]) return;
     }
     TLatticeVector coordinates{};
-    std::copy(point.begin(), point.begin() + static_cast<std::ptrdiff_t>(box_.n),
-              coordinates.begin());
+    for (std::size_t j = 0; j < box_.n; ++j) coordinates[j] = point[j];
     points_.push_back(coordinates);
   }
 
@@ -437,9 +540,11 @@ class TPointSearch {
   const TBounds& bounds_;
   std::int64_t mostNodes_;
   std::vector<TLatticeVector>& points_;
-  std::array<TWideVector, kMax> reach_{};
-  std::array<TWideVector, kMax + 1> partial_{};  // origin + sum of a_i basis[i], i >= k
-  TLatticeVector a_{};
+  TCoords low_{}, high_{};
+  std::array<TCoords, kMax> basis_{}, reach_{};
+  std::array<TCoords, kMax + 1> partial_{};  // origin + sum of a_i basis[i], i >= k
+  // above_[k][i], i < k: the sum over levels from k up of gamma[i][level] a_level.
+  std::array<TLatticeVector, kMax + 1> above_{};
   std::int64_t nodes_ = 0;
 };
 
@@ -457,7 +562,15 @@ TListing ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
                     std::vector<TLatticeVector>& points, const TLatticeBox* shape) {
   const TWideBox wide = Widen(box);
   const TBounds bounds = Bounds(box, wide, Scales(shape != nullptr ? Widen(*shape) : wide));
-  return TPointSearch(wide, bounds, mostNodes, points).Run();
+  const TReachOfTheSearch limits = ReachOfTheSearch(wide, bounds);
+  constexpr TInt128 kLargestSum = TInt128{1} << 124, kLargest64 = TInt128{1} << 62;
+  if (limits.largestSum >= kLargestSum || limits.largestCoordinate >= kLargestSum) {
+    throw TLatticeOverflow{};
+  }
+  if (limits.largestCoordinate < kLargest64 && bounds.most[0] < kLargest64) {
+    return TPointSearch<std::int64_t>(wide, bounds, limits, mostNodes, points).Run();
+  }
+  return TPointSearch<TInt128>(wide, bounds, limits, mostNodes, points).Run();
 }
 
 }  // namespace transport
