@@ -25,9 +25,12 @@ enum class TDirection : unsigned char { Up, Down };  // the first or the last pl
 // Thrown when the work grows past the budget: the search then scans.
 struct TOverBudget {};
 
-// A window whose lattice takes too many tries is cut to an eighth: a few
+// A window whose lattice takes too many tries is cut to a quarter: a few
 // tries at most before one fits, each costing the tries allowed.
 constexpr std::int64_t kShrinkOfWindows = 4;
+// Where candidates are dense, listings may take an eighth of the tries: a
+// window that needs more holds more than the answer.
+constexpr std::int64_t kFewerTriesWhereDense = 8;
 
 bool Before(std::int64_t a, std::int64_t b, TDirection direction) {
   return direction == TDirection::Up ? a < b : a > b;
@@ -265,22 +268,26 @@ class TPlanSearch {
   // tries: the tries per plan stay about the same from one window to the
   // next, so the next is sized for half the tries allowed, at most eight
   // times as wide.
-  std::int64_t NextWindow(std::int64_t window, std::int64_t work) const {
+  static std::int64_t NextWindow(std::int64_t window, std::int64_t work, std::int64_t tries) {
     constexpr std::int64_t kMostGrowth = 8;
-    const std::int64_t wanted = tuning_.triesPerListing / 2;
+    const std::int64_t wanted = tries / 2;
     if (work * kMostGrowth <= wanted) return window * kMostGrowth;
     return std::max<std::int64_t>(1, window / work * wanted);
   }
 
-  // The width of the window after one of width window whose lattice took
-  // too many tries. Where those met many candidates, these are dense: the
-  // next window is narrow, for the near ones; else it is an eighth as wide.
-  std::int64_t WindowAfterTooMuch(std::int64_t window, const TCandidates& candidates) const {
-    // Candidates in a sixteenth of the tries or more are dense.
+  // Candidates met in a sixteenth of the tries or more are dense: the
+  // answer is near, or many plans are.
+  static bool Dense(const TCandidates& candidates) {
     constexpr std::int64_t kDenseShare = 16;
-    const auto met = static_cast<std::int64_t>(candidates.plans.size());
+    return static_cast<std::int64_t>(candidates.plans.size()) * kDenseShare >= candidates.work;
+  }
+
+  // The width of the window after one of width window whose lattice took
+  // too many tries: where its candidates are dense, narrow, for the near
+  // ones; else a quarter as wide.
+  std::int64_t WindowAfterTooMuch(std::int64_t window, const TCandidates& candidates) const {
     window /= kShrinkOfWindows;
-    return met * kDenseShare >= candidates.work ? std::min(window, tuning_.denseWindow) : window;
+    return Dense(candidates) ? std::min(window, tuning_.denseWindow) : window;
   }
 
   // The open plans [from, to] of a band: first a probe, a few plans
@@ -298,8 +305,10 @@ class TPlanSearch {
     DropFront(open, probe, direction);
     std::int64_t window = open.last - open.first + 1;
     // A plan at or below the level met among the candidates of a window
-    // that took too many tries: the answer is it, or one before it.
+    // that took too many tries: the answer is it, or one before it; and
+    // the tries allowed, fewer once candidates are known to be dense.
     std::optional<std::int64_t> known;
+    std::int64_t tries = tuning_.triesPerListing;
     while (!open.Empty()) {
       const TInterval part = Front(open, window, direction);
       window = part.last - part.first + 1;
@@ -308,8 +317,8 @@ class TPlanSearch {
         DropFront(open, part, direction);
         continue;
       }
-      const TCandidates candidates = CandidatesAtOrBelow(
-          routes_, band, level, part.first, part.last, tuning_.triesPerListing, bases_);
+      const TCandidates candidates =
+          CandidatesAtOrBelow(routes_, band, level, part.first, part.last, tries, bases_);
       Spend(candidates.work);
       std::optional<std::int64_t> found;
       switch (candidates.listing) {
@@ -322,6 +331,7 @@ class TPlanSearch {
             (direction == TDirection::Up ? open.last : open.first) =
                 *hit + (direction == TDirection::Up ? -1 : 1);
           }
+          if (Dense(candidates)) tries = tuning_.triesPerListing / kFewerTriesWhereDense;
           window = WindowAfterTooMuch(window, candidates);
           continue;
         case TCandidateListing::Unconstrained:
@@ -330,7 +340,7 @@ class TPlanSearch {
         case TCandidateListing::Listed:
           Note(TSearchPath::LatticePoints);
           found = FirstAtOrBelow(level, candidates.plans, direction);
-          window = NextWindow(window, candidates.work);
+          window = NextWindow(window, candidates.work, tries);
           break;
       }
       if (found) return found;
