@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kMax = kMaxLatticeDimension;
 // The points' coordinates, then the values of the further constraints: the
 // lattice seen in this wider space, whose box holds both.
-constexpr std::size_t kWide = kMaxLatticeDimension + kMaxLatticeConstraints;
-using TWideVector = std::array<TInt128, kWide>;
+constexpr std::size_t kWide = kMaxWideLatticeDimension;
+using TWideVector = TWideLatticeVector;
 using TFloatVector = std::array<double, kWide>;
 
 // Lovász's condition with the usual factor: reduced enough for bounds a
@@ -314,18 +314,16 @@ void BoundCoefficients(TBounds& bounds, std::size_t n) {
   }
 }
 
-TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box, const TFloatVector& scale) {
-  TGramSchmidt gs(box, scale);
-  for (std::size_t k = 0; k < box.n; ++k) gs.Update(k);
-  const TFloatVector reach = Reach(box);
+// The bounds of one listing: the directions' ranges over its box and the
+// bounds of the coefficients that follow.
+TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box,
+               const std::array<TWideVector, kMax>& forms,
+               const std::array<TLatticeVector, kMax>& gamma) {
   TBounds bounds;
+  bounds.gamma = gamma;
   for (std::size_t k = 0; k < box.n; ++k) {
-    const TWideVector form = Form(gs, scale, reach, k, box.m);
-    for (std::size_t i = 0; i < box.n; ++i) {
-      bounds.gamma[k][i] = WideDot(form, box.basis[i], box.m);
-    }
-    if (bounds.gamma[k][k] <= 0) throw TLatticeOverflow{};
-    std::tie(bounds.formLow[k], bounds.formHigh[k]) = RangeOver(box, Tightened(lattice, box, form));
+    std::tie(bounds.formLow[k], bounds.formHigh[k]) =
+        RangeOver(box, Tightened(lattice, box, forms[k]));
   }
   BoundCoefficients(bounds, box.n);
   for (std::size_t k = 0; k < box.n; ++k) {
@@ -434,8 +432,12 @@ class TPointSearch {
   using TCoords = std::array<TCoord, kWide>;
 
   TPointSearch(const TWideBox& box, const TBounds& bounds, const TReachOfTheSearch& limits,
-               std::int64_t mostNodes, std::vector<TLatticeVector>& points)
-      : box_(box), bounds_(bounds), mostNodes_(mostNodes), points_(points) {
+               std::int64_t mostNodes, std::size_t mostPoints, std::vector<TLatticeVector>& points)
+      : box_(box),
+        bounds_(bounds),
+        mostNodes_(mostNodes),
+        mostPoints_(points.size() + mostPoints),
+        points_(points) {
     for (std::size_t j = 0; j < box.m; ++j) {
       low_[j] = static_cast<TCoord>(box.low[j]);
       high_[j] = static_cast<TCoord>(box.high[j]);
@@ -517,7 +519,7 @@ class TPointSearch {
     for (TCoord a = least;; ++a) {
       if (++nodes_ > mostNodes_) return false;
       if (k == 0) {
-        Leaf();
+        if (!Leaf()) return false;
       } else if (!Level(k - 1)) {
         return false;
       }
@@ -526,19 +528,23 @@ class TPointSearch {
     }
   }
 
-  void Leaf() {
+  // Keeps the point where it lies in the box; false once the points are
+  // more than allowed.
+  bool Leaf() {
     const TCoords& point = partial_[0];
     for (std::size_t j = 0; j < box_.m; ++j) {
-      if (point[j] < low_[j] || point[j] > high_[j]) return;
+      if (point[j] < low_[j] || point[j] > high_[j]) return true;
     }
     TLatticeVector coordinates{};
     for (std::size_t j = 0; j < box_.n; ++j) coordinates[j] = point[j];
     points_.push_back(coordinates);
+    return points_.size() <= mostPoints_;
   }
 
   const TWideBox& box_;
   const TBounds& bounds_;
   std::int64_t mostNodes_;
+  std::size_t mostPoints_;  // the size points_ may reach
   std::vector<TLatticeVector>& points_;
   TCoords low_{}, high_{};
   std::array<TCoords, kMax> basis_{}, reach_{};
@@ -550,27 +556,44 @@ class TPointSearch {
 
 }  // namespace
 
-void Reduce(TLatticeBox& box) {
+TPreparedLattice::TPreparedLattice(const TLatticeBox& box, TBasis basis) : box_(box) {
   TWideBox wide = Widen(box);
-  ReduceWide(wide);
-  for (std::size_t i = 0; i < wide.n; ++i) {
-    std::copy(wide.basis[i].begin(), wide.basis[i].begin() + box.dimension, box.basis[i].begin());
+  if (basis == TBasis::Reduced) {
+    ReduceWide(wide);
+    for (std::size_t i = 0; i < wide.n; ++i) {
+      std::copy(wide.basis[i].begin(), wide.basis[i].begin() + box.dimension,
+                box_.basis[i].begin());
+    }
+  }
+  const TFloatVector scale = Scales(wide);
+  TGramSchmidt gs(wide, scale);
+  for (std::size_t k = 0; k < wide.n; ++k) gs.Update(k);
+  const TFloatVector reach = Reach(wide);
+  for (std::size_t k = 0; k < wide.n; ++k) {
+    forms_[k] = Form(gs, scale, reach, k, wide.m);
+    for (std::size_t i = 0; i < wide.n; ++i) {
+      gamma_[k][i] = WideDot(forms_[k], wide.basis[i], wide.m);
+    }
+    if (gamma_[k][k] <= 0) throw TLatticeOverflow{};
   }
 }
 
-TListing ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
-                    std::vector<TLatticeVector>& points, const TLatticeBox* shape) {
-  const TWideBox wide = Widen(box);
-  const TBounds bounds = Bounds(box, wide, Scales(shape != nullptr ? Widen(*shape) : wide));
+TListing TPreparedLattice::ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
+                                      std::vector<TLatticeVector>& points,
+                                      std::size_t mostPoints) const {
+  TLatticeBox listed = box;
+  listed.basis = box_.basis;
+  const TWideBox wide = Widen(listed);
+  const TBounds bounds = Bounds(listed, wide, forms_, gamma_);
   const TReachOfTheSearch limits = ReachOfTheSearch(wide, bounds);
   constexpr TInt128 kLargestSum = TInt128{1} << 124, kLargest64 = TInt128{1} << 62;
   if (limits.largestSum >= kLargestSum || limits.largestCoordinate >= kLargestSum) {
     throw TLatticeOverflow{};
   }
   if (limits.largestCoordinate < kLargest64 && bounds.most[0] < kLargest64) {
-    return TPointSearch<std::int64_t>(wide, bounds, limits, mostNodes, points).Run();
+    return TPointSearch<std::int64_t>(wide, bounds, limits, mostNodes, mostPoints, points).Run();
   }
-  return TPointSearch<TInt128>(wide, bounds, limits, mostNodes, points).Run();
+  return TPointSearch<TInt128>(wide, bounds, limits, mostNodes, mostPoints, points).Run();
 }
 
 }  // namespace transport

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,23 +44,45 @@ struct TLatticeBox {
   std::array<TLatticeConstraint, kMaxLatticeConstraints> constraints{};
 };
 
-// Replaces the basis by an LLL-reduced one of the same lattice, lengths
-// measured with every side of the box scaled to 1. Preconditions:
-// 1 <= dimension <= kMaxLatticeDimension, low <= high.
-void Reduce(TLatticeBox& box);
-
 struct TListing {
   bool complete;       // every point of the box was listed
   std::int64_t nodes;  // the values of the coefficients tried, the work done
 };
 
-// Appends every point of the lattice in the box (and within its further
-// constraints) to points, in no particular order, unless that takes more
-// than mostNodes tries; then stops early with complete false. Same
-// preconditions as Reduce; any basis of the lattice gives the same points,
-// a reduced one with less work. shape is the box the basis was reduced
-// for, where that differs (its sides scale the search's directions).
-TListing ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
-                    std::vector<TLatticeVector>& points, const TLatticeBox* shape = nullptr);
+inline constexpr int kMaxWideLatticeDimension = kMaxLatticeDimension + kMaxLatticeConstraints;
+using TWideLatticeVector = std::array<TInt128, kMaxWideLatticeDimension>;
+
+// A lattice with a reduced basis and the directions its search bounds
+// along: ready to list its points in boxes of about the shape it was
+// reduced for, one after the other, at the cost of the search alone.
+class TPreparedLattice {
+ public:
+  enum class TBasis : unsigned char { Reduced, AsGiven };
+
+  // The lattice of box, its basis LLL-reduced (lengths measured with every
+  // side of the box and of its constraints scaled to 1) or as given.
+  // Preconditions: 1 <= dimension <= kMaxLatticeDimension, low <= high.
+  explicit TPreparedLattice(const TLatticeBox& box, TBasis basis = TBasis::Reduced);
+
+  // The lattice with its basis, reduced or as given, and the box it was made for.
+  const TLatticeBox& Box() const { return box_; }
+
+  // Appends every point of the lattice in box (and within its further
+  // constraints) to points, in no particular order, unless that takes more
+  // than mostNodes tries or finds more than mostPoints points; then stops
+  // early with complete false. box's
+  // origin and bounds are used, with this lattice's basis and constraint
+  // rows. Preconditions: box.origin lies in the lattice, box has the
+  // lattice's dimension and constraint rows, low <= high.
+  TListing ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
+                      std::vector<TLatticeVector>& points, std::size_t mostPoints = SIZE_MAX) const;
+
+ private:
+  TLatticeBox box_;
+  // For each k, an integer linear form F_k and its values gamma[k][i] on
+  // the basis vectors (doc: "Listing the points").
+  std::array<TWideLatticeVector, kMaxLatticeDimension> forms_{};
+  std::array<TLatticeVector, kMaxLatticeDimension> gamma_{};
+};
 
 }  // namespace transport

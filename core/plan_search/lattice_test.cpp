@@ -90,9 +90,10 @@ TEST(ListPoints, ListsExactlyThePointsOfTheBox) {
       box.low[j] = c.low[j];
       box.high[j] = c.high[j];
     }
-    if (c.reduce) Reduce(box);
+    const TPreparedLattice lattice(
+        box, c.reduce ? TPreparedLattice::TBasis::Reduced : TPreparedLattice::TBasis::AsGiven);
     std::vector<TLatticeVector> points;
-    const TListing listing = ListPoints(box, 1 << 30, points);
+    const TListing listing = lattice.ListPoints(box, 1 << 30, points);
     EXPECT_TRUE(listing.complete) << c.name;
     EXPECT_EQ(Sorted(points), ByTrying(c.congruences, box)) << c.name;
   }
@@ -118,9 +119,8 @@ TEST(ListPoints, AgreesWithTryingOnRandomBoxes) {
       box.low[j] = uniform(-2 * congruences[j - 1].modulus, 2 * congruences[j - 1].modulus);
       box.high[j] = box.low[j] + uniform(0, 12);
     }
-    Reduce(box);
     std::vector<TLatticeVector> points;
-    ASSERT_TRUE(ListPoints(box, 1 << 30, points).complete);
+    ASSERT_TRUE(TPreparedLattice(box).ListPoints(box, 1 << 30, points).complete);
     ASSERT_EQ(Sorted(points), ByTrying(congruences, box))
         << "round " << round << ": " << congruences[0].alpha << " " << congruences[0].beta << " "
         << congruences[0].modulus << " box " << static_cast<long>(box.low[0]) << ".."
@@ -139,9 +139,8 @@ TEST(ListPoints, FindsRarePointsOfAWideBoxWithFewTries) {
   TLatticeBox box = CongruenceBox(congruences);
   box.high[0] = (std::int64_t{1} << 31) - 1;
   for (std::size_t j = 1; j <= 3; ++j) box.high[j] = (std::int64_t{1} << 32) - 1;
-  Reduce(box);
   std::vector<TLatticeVector> points;
-  const TListing listing = ListPoints(box, 1 << 20, points);
+  const TListing listing = TPreparedLattice(box).ListPoints(box, 1 << 20, points);
   ASSERT_TRUE(listing.complete);
   EXPECT_GT(points.size(), 30u);
   EXPECT_LT(points.size(), 500u);
@@ -160,9 +159,8 @@ TEST(ListPoints, StopsAtTheBudgetOfTries) {
   box.high[0] = 100000;
   box.low[1] = -1000000;
   box.high[1] = 1000000;
-  Reduce(box);
   std::vector<TLatticeVector> points;
-  const TListing listing = ListPoints(box, 500, points);
+  const TListing listing = TPreparedLattice(box).ListPoints(box, 500, points);
   EXPECT_FALSE(listing.complete);
   EXPECT_LE(listing.nodes, 501);
 }
@@ -175,7 +173,9 @@ TEST(ListPoints, ReportsValuesBeyond128Bits) {
   box.high[0] = TInt128{1} << 126;
   box.high[1] = TInt128{1} << 126;
   std::vector<TLatticeVector> points;
-  EXPECT_THROW(ListPoints(box, 1000, points), TLatticeOverflow);
+  EXPECT_THROW(
+      TPreparedLattice(box, TPreparedLattice::TBasis::AsGiven).ListPoints(box, 1000, points),
+      TLatticeOverflow);
 }
 
 }  // namespace

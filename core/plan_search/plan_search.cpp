@@ -28,9 +28,6 @@ struct TOverBudget {};
 // A window whose lattice takes too many tries is cut to a quarter: a few
 // tries at most before one fits, each costing the tries allowed.
 constexpr std::int64_t kShrinkOfWindows = 4;
-// Where candidates are dense, listings may take an eighth of the tries: a
-// window that needs more holds more than the answer.
-constexpr std::int64_t kFewerTriesWhereDense = 8;
 
 bool Before(std::int64_t a, std::int64_t b, TDirection direction) {
   return direction == TDirection::Up ? a < b : a > b;
@@ -305,10 +302,9 @@ class TPlanSearch {
     DropFront(open, probe, direction);
     std::int64_t window = open.last - open.first + 1;
     // A plan at or below the level met among the candidates of a window
-    // that took too many tries: the answer is it, or one before it; and
-    // the tries allowed, fewer once candidates are known to be dense.
+    // that took too many tries: the answer is it, or one before it.
     std::optional<std::int64_t> known;
-    std::int64_t tries = tuning_.triesPerListing;
+    const std::int64_t tries = tuning_.triesPerListing;
     while (!open.Empty()) {
       const TInterval part = Front(open, window, direction);
       window = part.last - part.first + 1;
@@ -318,7 +314,8 @@ class TPlanSearch {
         continue;
       }
       const TCandidates candidates =
-          CandidatesAtOrBelow(routes_, band, level, part.first, part.last, tries, bases_);
+          CandidatesAtOrBelow(routes_, band, level, part.first, part.last, tries,
+                              static_cast<std::size_t>(tuning_.candidatesPerListing), bases_);
       Spend(candidates.work);
       std::optional<std::int64_t> found;
       switch (candidates.listing) {
@@ -331,7 +328,6 @@ class TPlanSearch {
             (direction == TDirection::Up ? open.last : open.first) =
                 *hit + (direction == TDirection::Up ? -1 : 1);
           }
-          if (Dense(candidates)) tries = tuning_.triesPerListing / kFewerTriesWhereDense;
           window = WindowAfterTooMuch(window, candidates);
           continue;
         case TCandidateListing::Unconstrained:
@@ -340,7 +336,7 @@ class TPlanSearch {
         case TCandidateListing::Listed:
           Note(TSearchPath::LatticePoints);
           found = FirstAtOrBelow(level, candidates.plans, direction);
-          window = NextWindow(window, candidates.work, tries);
+          window = NextWindow(window, candidates.work, tuning_.triesPerListing);
           break;
       }
       if (found) return found;

@@ -88,7 +88,7 @@ class TResidueQuestion {
                    std::int64_t last, TReducedBases& bases)
       : routes_(routes), band_(band), level_(level), first_(first), last_(last), bases_(bases) {}
 
-  TCandidates Run(std::int64_t mostWork);
+  TCandidates Run(std::int64_t mostWork, std::size_t mostCandidates);
 
  private:
   // One choice of grid for each sum with two, and of parity for each step
@@ -109,7 +109,8 @@ class TResidueQuestion {
   bool TiesOften(std::size_t s, unsigned grids) const;
   TLatticeBox LatticeOf(const TCell& cell) const;
   TReducedBases::TShape ShapeOf(unsigned grids) const;
-  std::int64_t ListCells(unsigned grids, std::int64_t mostWork, std::vector<std::int64_t>& plans);
+  TListing ListCells(unsigned grids, std::int64_t mostWork, std::size_t mostCandidates,
+                     std::vector<std::int64_t>& plans);
 
   const TRoutes& routes_;
   const TBand& band_;
@@ -439,49 +440,47 @@ TReducedBases::TShape TResidueQuestion::ShapeOf(unsigned grids) const {
 }
 
 // Every cell of parities for one choice of grids: one lattice, reduced
-// once (or kept from an earlier window), with the cells' origins and boxes. Returns the work, or -1
-// where it would exceed mostWork.
-std::int64_t TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
-                                         std::vector<std::int64_t>& plans) {
+// once (or kept from an earlier window), with the cells' origins and boxes.
+TListing TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
+                                     std::size_t mostCandidates, std::vector<std::int64_t>& plans) {
   unsigned tieSteps = 0;
   for (std::size_t s = 0; s < kSteps; ++s) {
     if (TiesOften(s, grids)) tieSteps |= 1u << s;
   }
   const TReducedBases::TShape shape = ShapeOf(grids);
-  const TLatticeBox* kept = bases_.Find(shape);
-  TLatticeBox reduced = kept != nullptr ? *kept : LatticeOf({grids, 0});
-  if (kept == nullptr) {
-    Reduce(reduced);
-    bases_.Keep(shape, reduced);
-  }
+  const TPreparedLattice* kept = bases_.Find(shape);
+  const TPreparedLattice& lattice =
+      kept != nullptr ? *kept : bases_.Keep(shape, TPreparedLattice(LatticeOf({grids, 0})));
   std::int64_t work = 0;
   std::vector<TLatticeVector> points;
   // Every subset of the tie steps, as a mask over the steps.
   for (unsigned parities = 0;; parities = (parities - tieSteps) & tieSteps) {
-    TLatticeBox box = LatticeOf({grids, parities});
-    box.basis = reduced.basis;
+    const TLatticeBox box = LatticeOf({grids, parities});
     if (!EmptyBox(box)) {
       points.clear();
-      const TListing listing = ListPoints(box, mostWork - work, points, &reduced);
+      const std::size_t allowed = mostCandidates - std::min(mostCandidates, plans.size());
+      const TListing listing = lattice.ListPoints(box, mostWork - work, points, allowed);
       work += listing.nodes;
       for (const TLatticeVector& point : points) {
         plans.push_back(first_ + static_cast<std::int64_t>(point[0]));
       }
-      if (!listing.complete) return -1;
+      if (!listing.complete) return {false, work};
     }
     if (parities == tieSteps) break;
   }
-  return work;
+  return {true, work};
 }
 
-TCandidates TResidueQuestion::Run(std::int64_t mostWork) {
+TCandidates TResidueQuestion::Run(std::int64_t mostWork, std::size_t mostCandidates) {
   try {
     if (const auto listing = Prepare()) return {*listing, {}, 0};
     TCandidates candidates{TCandidateListing::Listed, {}, 0};
     for (unsigned grids = 0; grids < (1u << straddlingCount_); ++grids) {
-      const std::int64_t work = ListCells(grids, mostWork - candidates.work, candidates.plans);
-      if (work < 0) return {TCandidateListing::TooMuchWork, std::move(candidates.plans), mostWork};
-      candidates.work += work;
+      const TListing listing =
+          ListCells(grids, mostWork - candidates.work, mostCandidates, candidates.plans);
+      candidates.work += listing.nodes;
+      if (!listing.complete) candidates.listing = TCandidateListing::TooMuchWork;
+      if (!listing.complete) return candidates;
     }
     return candidates;
   } catch (const TLatticeOverflow&) {
@@ -491,24 +490,26 @@ TCandidates TResidueQuestion::Run(std::int64_t mostWork) {
 
 }  // namespace
 
-const TLatticeBox* TReducedBases::Find(const TShape& shape) const {
+const TPreparedLattice* TReducedBases::Find(const TShape& shape) const {
   for (std::size_t i = 0; i < count_; ++i) {
-    if (shapes_[i] == shape) return &boxes_[i];
+    if (shapes_[i] == shape) return &*lattices_[i];
   }
   return nullptr;
 }
 
-void TReducedBases::Keep(const TShape& shape, const TLatticeBox& box) {
-  shapes_[next_] = shape;
-  boxes_[next_] = box;
+const TPreparedLattice& TReducedBases::Keep(const TShape& shape, const TPreparedLattice& lattice) {
+  const std::size_t slot = next_;
+  shapes_[slot] = shape;
+  lattices_[slot] = lattice;
   next_ = (next_ + 1) % kKept;
   count_ = std::min(count_ + 1, kKept);
+  return *lattices_[slot];
 }
 
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
                                 std::int64_t first, std::int64_t last, std::int64_t mostWork,
-                                TReducedBases& bases) {
-  return TResidueQuestion(routes, band, level, first, last, bases).Run(mostWork);
+                                std::size_t mostCandidates, TReducedBases& bases) {
+  return TResidueQuestion(routes, band, level, first, last, bases).Run(mostWork, mostCandidates);
 }
 
 }  // namespace transport

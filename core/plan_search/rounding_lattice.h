@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/extended.h"
@@ -22,8 +23,8 @@ namespace transport {
 enum class TCandidateListing : unsigned char {
   Listed,         // plans holds every plan that may be at or below the level
   Unconstrained,  // the residues constrain no plan of the window: every plan may be
-  TooMuchWork,    // the lattice points are more than the work allowed; plans holds
-                  // those met before it ran out
+  TooMuchWork,    // the lattice points are more than the work or the candidates
+                  // allowed; plans holds those met before they ran out
   Unmodelled,     // the band's rounding does not fit the lattice (overflow, or a sum
                   // whose input may lie in more than two binades)
 };
@@ -34,7 +35,7 @@ struct TCandidates {
   std::int64_t work;                // the lattice points tried
 };
 
-// Reduced bases kept from one window to the next: the lattice of a window
+// Prepared lattices kept from one window to the next: the lattice of a window
 // depends on which steps it holds, at which moduli and in which unit, not
 // on where the window lies, and a basis reduced for a window of about the
 // same width serves as well as a new one.
@@ -47,24 +48,25 @@ class TReducedBases {
     bool operator==(const TShape&) const = default;
   };
 
-  // The basis kept for shape, or null.
-  const TLatticeBox* Find(const TShape& shape) const;
-  // Keeps box (reduced) for shape, in place of the oldest one kept.
-  void Keep(const TShape& shape, const TLatticeBox& box);
+  // The lattice kept for shape, or null.
+  const TPreparedLattice* Find(const TShape& shape) const;
+  // Keeps lattice for shape, in place of the oldest one kept.
+  const TPreparedLattice& Keep(const TShape& shape, const TPreparedLattice& lattice);
 
  private:
-  static constexpr std::size_t kKept = 8;  // a few grids and cells of a few bands
+  static constexpr std::size_t kKept = 8;  // a few grids of a few bands
   std::array<TShape, kKept> shapes_{};
-  std::array<TLatticeBox, kKept> boxes_{};
+  std::array<std::optional<TPreparedLattice>, kKept> lattices_{};
   std::size_t count_ = 0, next_ = 0;
 };
 
 // The plans of [first, last], a window of band, that may have t(x) <=
-// level, with at most mostWork lattice points tried. Preconditions: band
+// level, with at most mostWork lattice points tried and mostCandidates
+// found. Preconditions: band
 // models routes over a range holding [first, last]; first <= last; level is
 // finite and not negative; bases serves this task only.
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
                                 std::int64_t first, std::int64_t last, std::int64_t mostWork,
-                                TReducedBases& bases);
+                                std::size_t mostCandidates, TReducedBases& bases);
 
 }  // namespace transport

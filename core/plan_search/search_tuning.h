@@ -41,6 +41,9 @@ struct TSearchTuning {
   // The tries one listing of lattice points may take before its window of
   // plans shrinks: some 0.5 ms.
   std::int64_t triesPerListing = 1 << 13;
+  // The candidates it may meet: more hold more than the answer, and its
+  // window shrinks to where they begin.
+  std::int64_t candidatesPerListing = 512;
   // The search gives up, and scans every plan instead, once its work (plans
   // evaluated and lattice points tried, each some nanoseconds) exceeds
   // this share of the plans: the give-up then costs at most a sixteenth
@@ -55,6 +58,7 @@ inline constexpr TSearchTuning kSmallSearchSizes{.scanFewerThan = 2,
                                                  .probePlans = 1,
                                                  .denseWindow = 1 << 16,
                                                  .triesPerListing = 1 << 13,
+                                                 .candidatesPerListing = 512,
                                                  .giveUpAfterOneIn = 1};
 
 struct TSearchOutcome {
