@@ -24,7 +24,15 @@ constexpr double kLovasz = 0.99;
 // costs more tries (and the search's budget notices).
 constexpr int kSwapsPerDimensionSquared = 64;
 
-double ToDouble(TInt128 value) { return static_cast<double>(value); }
+// value as a double, within a few units of its last bit: floating point
+// here only guides, and the library's exactly rounded conversion is slow.
+double ToDouble(TInt128 value) {
+  constexpr double kTwoTo64 = 0x1p64;
+  const auto low = static_cast<std::int64_t>(value);
+  if (low == value) return static_cast<double>(low);
+  return static_cast<double>(static_cast<std::int64_t>(value >> 64)) * kTwoTo64 +
+         static_cast<double>(static_cast<std::uint64_t>(value));
+}
 
 // A double that is an integer in magnitude below 2^126, as one.
 TInt128 ToInteger(double value) {
@@ -175,7 +183,7 @@ void ReduceWide(TWideBox& box) {
 // |gamma[k][i]| most[i]. Every number is an exact integer, whatever the
 // floating point that chose F_k.
 struct TBounds {
-  std::array<TLatticeVector, kMax> gamma{};
+  const std::array<TLatticeVector, kMax>& gamma;
   TLatticeVector formLow{}, formHigh{}, slack{}, most{};
 };
 
@@ -319,8 +327,7 @@ void BoundCoefficients(TBounds& bounds, std::size_t n) {
 TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box,
                const std::array<TWideVector, kMax>& forms,
                const std::array<TLatticeVector, kMax>& gamma) {
-  TBounds bounds;
-  bounds.gamma = gamma;
+  TBounds bounds{gamma};
   for (std::size_t k = 0; k < box.n; ++k) {
     std::tie(bounds.formLow[k], bounds.formHigh[k]) =
         RangeOver(box, Tightened(lattice, box, forms[k]));
@@ -335,14 +342,6 @@ TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box,
   return bounds;
 }
 
-// value as a double, roughly (within a few of its last bits): without the
-// library's exact conversion, which is slow.
-double Roughly(TInt128 value) {
-  constexpr double kTwoTo64 = 0x1p64;
-  return static_cast<double>(static_cast<std::int64_t>(value >> 64)) * kTwoTo64 +
-         static_cast<double>(static_cast<std::uint64_t>(value));
-}
-
 // floor(numerator / divisor) for divisor > 0: in 64 bits where both fit;
 // else a quotient estimated in floating point and corrected by exact
 // products (cheaper than a 128-bit division). Precondition: |numerator| <
@@ -353,7 +352,7 @@ TInt128 FastFloorDivide(TInt128 numerator, TInt128 divisor) {
     return FloorDivide(numerator, divisor);
   }
   constexpr double kExact = 0x1p52;  // quotients this small come out close enough to correct
-  const double estimate = std::floor(Roughly(numerator) / Roughly(divisor));
+  const double estimate = std::floor(ToDouble(numerator) / ToDouble(divisor));
   if (!(std::fabs(estimate) < kExact)) return FloorDivide(numerator, divisor);
   TInt128 quotient = static_cast<std::int64_t>(estimate);
   while (quotient * divisor > numerator) --quotient;
@@ -391,12 +390,12 @@ TReachOfTheSearch ReachOfTheSearch(const TWideBox& box, const TBounds& bounds) {
   for (std::size_t i = 0; i < box.n; ++i) {
     const TInt128 most = CheckedAdd(bounds.most[i], 1);
     for (std::size_t j = 0; j < box.m; ++j) {
-      const TInt128 reach = CheckedMultiply(Magnitude(box.basis[i][j]), bounds.most[i]);
-      for (std::size_t k = i + 1; k < box.n; ++k) {
-        limits.reach[k][j] = CheckedAdd(limits.reach[k][j], reach);
+      const TInt128 step = Magnitude(box.basis[i][j]);
+      if (i + 1 < box.n) {
+        limits.reach[i + 1][j] =
+            CheckedAdd(limits.reach[i][j], CheckedMultiply(step, bounds.most[i]));
       }
-      largestPoint[j] =
-          CheckedAdd(largestPoint[j], CheckedMultiply(Magnitude(box.basis[i][j]), most));
+      largestPoint[j] = CheckedAdd(largestPoint[j], CheckedMultiply(step, most));
     }
     for (std::size_t k = 0; k < box.n; ++k) {
       largestSum[k] =
