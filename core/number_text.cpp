@@ -160,77 +160,106 @@ std::optional<std::int32_t> ParseCount(std::string_view text) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::optional<double> ParseCost(std::string_view text, std::string_view decimalSeparator) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+namespace {
 
-  std::size_t i = 0;
-  const bool negative = text[i] == '-';
-  if (text[i] == '+' || text[i] == '-') ++i;
-
-  // value = significant * 10^exponent, significant without leading zeros.
+// A cost as written: its sign and value = significant * 10^exponent, the
+// significant digits without leading zeros (none for zero).
+struct TWrittenCost {
+  bool negative = false;
   std::string significant;
   std::int64_t exponent = 0;
-  bool anyDigit = false;
-  auto readDigits = [&](bool fractional) {
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-      anyDigit = true;
-      if (!significant.empty() || text[i] != '0') significant.push_back(text[i]);
-      if (fractional) --exponent;
-    }
-  };
-  readDigits(false);
+};
+
+// Reads digits from text[i] on into cost, counting them as fraction digits
+// where fractional; true where it read any.
+bool ReadDigits(std::string_view text, std::size_t& i, bool fractional, TWrittenCost& cost) {
+  const std::size_t first = i;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    if (!cost.significant.empty() || text[i] != '0') cost.significant.push_back(text[i]);
+    if (fractional) --cost.exponent;
+  }
+  return i > first;
+}
+
+// Reads an exponent ("e" or "E", sign, digits) from text[i] on, where there
+// is one, into cost; false where it has no digits ("2e" is refused). Any
+// number of digits is read, saturating far beyond where the value leaves
+// the double range.
+bool ReadExponent(std::string_view text, std::size_t& i, TWrittenCost& cost) {
+  if (i == text.size() || (text[i] != 'e' && text[i] != 'E')) return true;
+  ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i == text.size() || !IsDigit(text[i])) return false;
+  constexpr std::int64_t kSaturated = 1'000'000'000;
+  std::int64_t written = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    written = std::min<std::int64_t>(written * 10 + (text[i] - '0'), kSaturated);
+  }
+  cost.exponent += negative ? -written : written;
+  return true;
+}
+
+// The cost written in text, blanks around it already cut off; empty where
+// the text has another form.
+std::optional<TWrittenCost> ReadCost(std::string_view text, std::string_view decimalSeparator) {
+  TWrittenCost cost;
+  std::size_t i = 0;
+  cost.negative = text[i] == '-';
+  if (text[i] == '+' || text[i] == '-') ++i;
+  bool anyDigit = ReadDigits(text, i, false, cost);
   // Either side of the separator may lack digits (",5" and "5," are read),
   // but a number needs at least one digit.
   if (!decimalSeparator.empty() && text.substr(i).starts_with(decimalSeparator)) {
     i += decimalSeparator.size();
-    readDigits(true);
+    anyDigit = ReadDigits(text, i, true, cost) || anyDigit;
   }
-  if (!anyDigit) return std::nullopt;
+  if (!anyDigit || !ReadExponent(text, i, cost) || i != text.size()) return std::nullopt;
+  return cost;
+}
 
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    const bool negativeExponent = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    // An exponent needs digits ("2e" is refused); any number of them is read,
-    // saturating far beyond where the value leaves the double range.
-    if (i == text.size() || !IsDigit(text[i])) return std::nullopt;
-    std::int64_t written = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-      written = std::min<std::int64_t>(written * 10 + (text[i] - '0'), 1'000'000'000);
-    }
-    exponent += negativeExponent ? -written : written;
-  }
-  if (i != text.size()) return std::nullopt;
-
-  const double zero = negative ? -0.0 : 0.0;
-  if (significant.empty()) return zero;
-  const std::int64_t order = static_cast<std::int64_t>(significant.size()) + exponent;
+// The double a written cost is stored as: read at extended precision, then
+// rounded; empty beyond the double range.
+std::optional<double> StoredCost(TWrittenCost cost) {
+  const double zero = cost.negative ? -0.0 : 0.0;
+  if (cost.significant.empty()) return zero;
+  const std::int64_t order = static_cast<std::int64_t>(cost.significant.size()) + cost.exponent;
   // Beyond the double range where the reading at extended precision lies
   // above DBL_MAX; between DBL_MAX and that midpoint it reads as DBL_MAX,
   // on every machine, whatever the precision of its long double.
-  if (CompareWithWholeNumber(significant, order, kLastReadingAsLargestDouble) > 0) {
+  if (CompareWithWholeNumber(cost.significant, order, kLastReadingAsLargestDouble) > 0) {
     return std::nullopt;
   }
-  if (CompareWithWholeNumber(significant, order, kLargestDouble) > 0) {
-    return negative ? -DBL_MAX : DBL_MAX;
+  if (CompareWithWholeNumber(cost.significant, order, kLargestDouble) > 0) {
+    return cost.negative ? -DBL_MAX : DBL_MAX;
   }
-  if (order < DBL_MIN_10_EXP - 20) return zero;  // far below half the least subnormal
+  // Far below half the least subnormal.
+  constexpr std::int64_t kBelowTheLeast = DBL_MIN_10_EXP - 20;
+  if (order < kBelowTheLeast) return zero;
 
-  significant += 'e';
-  significant += std::to_string(exponent);
+  std::string& written = cost.significant;
+  written += 'e';
+  written += std::to_string(cost.exponent);
   Extended magnitude = 0;
   const auto [end, error] =
-      std::from_chars(significant.data(), significant.data() + significant.size(), magnitude);
+      std::from_chars(written.data(), written.data() + written.size(), magnitude);
   // from_chars reports a value that rounds to zero as out of range (where
   // Extended is double, 1e-325 is such a value); subnormals it rounds.
   if (error == std::errc::result_out_of_range && order < 0) return zero;
-  if (error != std::errc{} || end != significant.data() + significant.size()) {
-    return std::nullopt;
-  }
+  if (error != std::errc{} || end != written.data() + written.size()) return std::nullopt;
   const auto stored = static_cast<double>(magnitude);
-  return negative ? -stored : stored;
+  return cost.negative ? -stored : stored;
+}
+
+}  // namespace
+
+std::optional<double> ParseCost(std::string_view text, std::string_view decimalSeparator) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+  const std::optional<TWrittenCost> cost = ReadCost(text, decimalSeparator);
+  if (!cost) return std::nullopt;
+  return StoredCost(*cost);
 }
 
 std::string FormatGeneral(Extended value, std::string_view decimalSeparator) {

@@ -1,5 +1,6 @@
 #include "core/plan_search/exact_arithmetic.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -21,40 +22,56 @@ TDoubleParts SplitDouble(double value) {
   return {significand >> zeros, std::max(field, 1) - 1 + kLeastScale + zeros};
 }
 
+namespace {
+
+using TLimbs = std::array<std::uint64_t, TExactSum::kLimbs>;
+
+// limbs += the words from limb on, carried to the top.
+void AddWords(TLimbs& limbs, std::size_t limb, const std::array<std::uint64_t, 3>& words) {
+  std::uint64_t carry = 0;
+  for (const std::uint64_t word : words) {
+    if (limb >= limbs.size()) return;
+    const std::uint64_t sum = limbs[limb] + word;
+    const std::uint64_t out = sum + carry;
+    carry = static_cast<std::uint64_t>(sum < word) + static_cast<std::uint64_t>(out < sum);
+    limbs[limb++] = out;
+  }
+  for (; carry != 0 && limb < limbs.size(); ++limb) carry = ++limbs[limb] == 0 ? 1 : 0;
+}
+
+// limbs -= the words from limb on, borrowed to the top.
+void SubtractWords(TLimbs& limbs, std::size_t limb, const std::array<std::uint64_t, 3>& words) {
+  std::uint64_t borrow = 0;
+  for (const std::uint64_t word : words) {
+    if (limb >= limbs.size()) return;
+    const std::uint64_t before = limbs[limb];
+    const std::uint64_t difference = before - word;
+    const std::uint64_t out = difference - borrow;
+    borrow =
+        static_cast<std::uint64_t>(before < word) + static_cast<std::uint64_t>(difference < borrow);
+    limbs[limb++] = out;
+  }
+  for (; borrow != 0 && limb < limbs.size(); ++limb) borrow = limbs[limb]-- == 0 ? 1 : 0;
+}
+
+}  // namespace
+
 void TExactSum::Add(TUint128 value, int exponent, TSign sign) {
   if (value == 0) return;
   const int position = exponent - kLeastExponent;
-  auto limb = static_cast<std::size_t>(position / 64);
+  const auto limb = static_cast<std::size_t>(position / 64);
   const int shift = position % 64;
   const auto low = static_cast<std::uint64_t>(value);
   const auto high = static_cast<std::uint64_t>(value >> 64);
-  const std::uint64_t words[3] = {
+  const std::array<std::uint64_t, 3> words = {
       low << shift,
       shift == 0 ? high : (high << shift) | (low >> (64 - shift)),
       shift == 0 ? 0 : high >> (64 - shift),
   };
   if (sign == TSign::Plus) {
-    std::uint64_t carry = 0;
-    for (std::uint64_t word : words) {
-      if (limb >= limbs_.size()) break;
-      const std::uint64_t sum = limbs_[limb] + word;
-      const std::uint64_t out = sum + carry;
-      carry = static_cast<std::uint64_t>(sum < word) + static_cast<std::uint64_t>(out < sum);
-      limbs_[limb++] = out;
-    }
-    for (; carry != 0 && limb < limbs_.size(); ++limb) carry = ++limbs_[limb] == 0 ? 1 : 0;
+    AddWords(limbs_, limb, words);
   } else {
-    std::uint64_t borrow = 0;
-    for (std::uint64_t word : words) {
-      if (limb >= limbs_.size()) break;
-      const std::uint64_t before = limbs_[limb];
-      const std::uint64_t difference = before - word;
-      const std::uint64_t out = difference - borrow;
-      borrow = static_cast<std::uint64_t>(before < word) +
-               static_cast<std::uint64_t>(difference < borrow);
-      limbs_[limb++] = out;
-    }
-    for (; borrow != 0 && limb < limbs_.size(); ++limb) borrow = limbs_[limb]-- == 0 ? 1 : 0;
+    SubtractWords(limbs_, limb, words);
   }
 }
 

@@ -107,6 +107,15 @@ class TResidueQuestion {
   bool BoundSlopedSum();
   int GridOf(std::size_t s, unsigned grids) const;
   bool TiesOften(std::size_t s, unsigned grids) const;
+  // A_s(x) = slope x + start modulo 2^bits (mask = 2^bits - 1).
+  struct TCongruence {
+    std::uint64_t slope, start, mask;
+  };
+  TCongruence CongruenceOf(std::size_t s, int bits) const;
+  std::pair<TInt128, TInt128> ResidueBounds(std::size_t s, int grid, bool odd) const;
+  void ToCoordinates(TLatticeVector& vector,
+                     const std::array<std::size_t, kSteps>& coordinate) const;
+  void AddSumConstraints(TLatticeBox& box) const;
   TLatticeBox LatticeOf(const TCell& cell) const;
   TReducedBases::TShape ShapeOf(unsigned grids) const;
   TListing ListCells(unsigned grids, std::int64_t mostWork, std::size_t mostCandidates,
@@ -360,10 +369,70 @@ bool TResidueQuestion::TiesOften(std::size_t s, unsigned grids) const {
          grid - step.inputLowest <= kFrequentTieBits;
 }
 
+// A_s(x) = slope x + start modulo 2^bits, in units: the whole units of
+// step s's exact input at x = first + X, X the lattice's first coordinate.
+TResidueQuestion::TCongruence TResidueQuestion::CongruenceOf(std::size_t s, int bits) const {
+  const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+  TCongruence congruence{0, 0, mask};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if ((RoutesOfStep(s) >> i & 1) == 0) continue;
+    const std::uint64_t whole = WholeUnitsModulo(costs_[i], bits);
+    congruence.slope =
+        (congruence.slope + (costs_[i].countSign == TSign::Minus ? 0 - whole : whole)) & mask;
+    const TUint128 atFirst = TUint128{whole} * (routes_[i].Count(first_) & mask);
+    congruence.start = (congruence.start + static_cast<std::uint64_t>(atFirst)) & mask;
+  }
+  return congruence;
+}
+
+// The bounds of step s's residue in units in a cell: within the half of
+// its grid there (the finer of two grids bounds it more), and where the
+// cell has the result an odd multiple of the grid, short of a tie, which
+// goes to even.
+std::pair<TInt128, TInt128> TResidueQuestion::ResidueBounds(std::size_t s, int grid,
+                                                            bool odd) const {
+  const TInt128 half = TInt128{1} << (grid - 1 - unit_);
+  TInt128 low = std::max(low_[s], -half), high = std::min(high_[s], half);
+  if (odd) {
+    const TInt128 least = TInt128{1} << (band_.steps[s].inputLowest - unit_);
+    low = std::max(low, -half + least);
+    high = std::min(high, half - least);
+  }
+  return {low, high};
+}
+
+// k_s = Y_s - (sum of k_t over the lattice's steps t feeding s), in step
+// order: the vector's Y coordinates turned into k coordinates.
+void TResidueQuestion::ToCoordinates(TLatticeVector& vector,
+                                     const std::array<std::size_t, kSteps>& coordinate) const {
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    for (std::size_t t = 0; t < s && inLattice_[s]; ++t) {
+      if (inLattice_[t] && Feeds(t, s)) {
+        vector[coordinate[s]] = CheckedSubtract(vector[coordinate[s]], vector[coordinate[t]]);
+      }
+    }
+  }
+}
+
+// The bounds of Z, the sum of the coordinates, and where T is sloped of Z
+// less the slope times X, as further constraints.
+void TResidueQuestion::AddSumConstraints(TLatticeBox& box) const {
+  TLatticeConstraint& sum = box.constraints[static_cast<std::size_t>(box.constraintCount++)];
+  for (std::size_t c = 1; c < static_cast<std::size_t>(box.dimension); ++c) sum.row[c] = 1;
+  sum.low = sumLow_;
+  sum.high = sumHigh_;
+  if (!slope_) return;
+  TLatticeConstraint& sloped = box.constraints[static_cast<std::size_t>(box.constraintCount++)];
+  sloped.row = sum.row;
+  sloped.row[0] = -*slope_;
+  sloped.low = slopedLow_;
+  sloped.high = slopedHigh_;
+}
+
 // The lattice of (x - first, the coordinates...) for one cell: Y_s = A_s(x)
 // modulo 2^(grid - w), or modulo twice that with the result's parity fixed
 // where ties are frequent; k from Y by forward substitution; the bounds of
-// Z as a further constraint.
+// Z as further constraints.
 TLatticeBox TResidueQuestion::LatticeOf(const TCell& cell) const {
   std::array<std::size_t, kSteps> coordinate{};
   TLatticeBox box;
@@ -375,64 +444,33 @@ TLatticeBox TResidueQuestion::LatticeOf(const TCell& cell) const {
     const std::size_t c = coordinate[s] = static_cast<std::size_t>(box.dimension++);
     const int grid = GridOf(s, cell.grids);
     const bool parity = TiesOften(s, cell.grids);
+    const bool odd = parity && (cell.parities >> s & 1) != 0;
     const int bits = grid - unit_ + (parity ? 1 : 0);
-    const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
-    std::uint64_t slope = 0, start = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      if ((RoutesOfStep(s) >> i & 1) == 0) continue;
-      const std::uint64_t whole = WholeUnitsModulo(costs_[i], bits);
-      slope = (slope + (costs_[i].countSign == TSign::Minus ? 0 - whole : whole)) & mask;
-      const TUint128 atFirst = TUint128{whole} * (routes_[i].Count(first_) & mask);
-      start = (start + static_cast<std::uint64_t>(atFirst)) & mask;
-    }
-    // Within the finer of two grids the residue is within its half.
-    const TInt128 half = TInt128{1} << (grid - 1 - unit_);
-    TInt128 low = std::max(low_[s], -half), high = std::min(high_[s], half);
-    if (parity && (cell.parities >> s & 1) != 0) {
-      // An odd result: 2^(grid - w) more, and no tie, which goes to even.
-      start = (start - (std::uint64_t{1} << (bits - 1))) & mask;
-      const TInt128 least = TInt128{1} << (band_.steps[s].inputLowest - unit_);
-      low = std::max(low, -half + least);
-      high = std::min(high, half - least);
-    }
-    box.basis[0][c] = slope;
+    TCongruence congruence = CongruenceOf(s, bits);
+    // An odd result: 2^(grid - w) more.
+    if (odd)
+      congruence.start = (congruence.start - (std::uint64_t{1} << (bits - 1))) & congruence.mask;
+    const auto [low, high] = ResidueBounds(s, grid, odd);
+    box.basis[0][c] = congruence.slope;
     box.basis[c][c] = TInt128{1} << bits;
-    box.origin[c] = start;
+    box.origin[c] = congruence.start;
     box.low[c] = CheckedAdd(low, offsetLow_[s]);
     box.high[c] = CheckedAdd(high, offsetHigh_[s]);
   }
-  const auto dimension = static_cast<std::size_t>(box.dimension);
-  auto toCoordinates = [&](TLatticeVector& vector) {
-    for (std::size_t s = 0; s < kSteps; ++s) {
-      for (std::size_t t = 0; t < s && inLattice_[s]; ++t) {
-        if (inLattice_[t] && Feeds(t, s)) {
-          vector[coordinate[s]] = CheckedSubtract(vector[coordinate[s]], vector[coordinate[t]]);
-        }
-      }
-    }
-  };
-  for (std::size_t i = 0; i < dimension; ++i) toCoordinates(box.basis[i]);
-  toCoordinates(box.origin);
-  // Z, the sum of the coordinates.
-  TLatticeConstraint& sum = box.constraints[static_cast<std::size_t>(box.constraintCount++)];
-  for (std::size_t c = 1; c < dimension; ++c) sum.row[c] = 1;
-  sum.low = sumLow_;
-  sum.high = sumHigh_;
-  if (slope_) {
-    TLatticeConstraint& sloped = box.constraints[static_cast<std::size_t>(box.constraintCount++)];
-    sloped.row = sum.row;
-    sloped.row[0] = -*slope_;
-    sloped.low = slopedLow_;
-    sloped.high = slopedHigh_;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(box.dimension); ++i) {
+    ToCoordinates(box.basis[i], coordinate);
   }
+  ToCoordinates(box.origin, coordinate);
+  AddSumConstraints(box);
   return box;
 }
 
 TReducedBases::TShape TResidueQuestion::ShapeOf(unsigned grids) const {
   TReducedBases::TShape shape;
   for (std::size_t s = 0; s < kSteps; ++s) {
-    if (inLattice_[s])
+    if (inLattice_[s]) {
       shape.modulusBits[s] = GridOf(s, grids) - unit_ + (TiesOften(s, grids) ? 1 : 0);
+    }
   }
   shape.unit = unit_;
   shape.widthBits = BitWidth(static_cast<TUint128>(last_ - first_ + 1));
