@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "core/number_text.h"
 
@@ -190,6 +191,77 @@ TTransportTask TTaskMaker::Make(TCostKind kind, std::int32_t maxCount) {
       for (std::size_t route = 0; route < 4; ++route) {
         *costs[route] = ParseCost(std::to_string(ks[route]) + exponent, ".").value_or(DBL_MAX);
       }
+      break;
+    }
+    case TCostKind::TypedTenths: {
+      // 1-1 + 2-2 = 1-2 + 2-1 in tenths, as a person types them.
+      const std::int64_t k12 = Uniform(1, 10000), k21 = Uniform(1, 10000);
+      const std::int64_t k11 = Uniform(0, k12 + k21);
+      const std::int64_t ks[] = {k11, k12, k21, k12 + k21 - k11};
+      for (std::size_t route = 0; route < 4; ++route) {
+        const std::string typed =
+            std::to_string(ks[route] / 10) + "." + std::to_string(ks[route] % 10);
+        *costs[route] = *ParseCost(typed, ".");
+      }
+      break;
+    }
+    case TCostKind::FarSignificands: {
+      // a at an exponent inside the double range, near 2^-117 or 2^470, or
+      // so high that totals leave it; b 13 to 40 binades below.
+      const std::int64_t places[] = {Uniform(-40, 40), Uniform(-130, -100), Uniform(460, 480),
+                                     Uniform(960, 970)};
+      const std::int64_t exponent = places[Uniform(0, 3)];
+      const double a = Significand(53, exponent);
+      const double b = Significand(53, exponent - Uniform(13, 40));
+      const std::array<std::array<double, 4>, 3> patterns{
+          {{a, b, a, b}, {a, a, b, b}, {b, a, b, a}}};
+      const auto& pattern = patterns[static_cast<std::size_t>(Uniform(0, 2))];
+      for (std::size_t route = 0; route < 4; ++route) *costs[route] = pattern[route];
+      break;
+    }
+    case TCostKind::ZerosBesideHuge: {
+      for (double* c : costs) {
+        switch (Uniform(0, 2)) {
+          case 0:
+            *c = 0;
+            break;
+          case 1:
+            *c = DBL_MAX / static_cast<double>(Uniform(1, 1000));
+            break;
+          default:
+            *c = Significand(53, Uniform(900, 970));
+        }
+      }
+      break;
+    }
+    case TCostKind::FewUlpsApart: {
+      const double base = Significand(53, Uniform(-80, 60));
+      for (double* c : costs) {
+        double value = base;
+        for (std::int64_t step = Uniform(-4, 4); step != 0; step += step > 0 ? -1 : 1) {
+          value = std::nextafter(value, step > 0 ? HUGE_VAL : 0.0);
+        }
+        *c = value;
+      }
+      break;
+    }
+    case TCostKind::SubnormalAndNormal:
+      for (double* c : costs) {
+        *c = Uniform(0, 1) == 0
+                 ? std::ldexp(static_cast<double>(Uniform(1, std::int64_t{1} << 52)), -1074)
+                 : Significand(static_cast<int>(Uniform(30, 53)), Uniform(-1074, -1000));
+      }
+      break;
+    case TCostKind::FlatUlpPairs: {
+      // {a, a, b, b} or {a, b, a, b}: each pair's part of T is flat.
+      const double significand = Uniform(0, 1) == 0 ? 1 + 0x1p-52 : 2 - 0x1p-52;
+      const double a = std::ldexp(significand, static_cast<int>(Uniform(-20, 45)));
+      const double b = std::ldexp(significand, static_cast<int>(Uniform(-20, 45)));
+      const bool rows = Uniform(0, 1) == 0;
+      task.Cost11 = a;
+      task.Cost12 = rows ? a : b;
+      task.Cost21 = rows ? b : a;
+      task.Cost22 = b;
       break;
     }
     case TCostKind::ShortSignificands: {

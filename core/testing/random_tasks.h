@@ -18,23 +18,30 @@ enum class TCostKind {
   FlatDecimals,
   AllEqual,
   Magnitudes,
-  NoiseDecides,       // a large cost on two routes, the others one unit apart
-  TinyClose,          // below 2^-1002, subnormals included, all four close together
-  TinyFlatDecimals,   // decimals typed with exponents near -320: flat in decimal
-  UlpApart,           // one double at any magnitude and its neighbours
-  NegativeZeros,      // -0 among zeros and small integers; now and then all four -0
-  EqualInexact,       // all four the same double of 30 to 53 bits, at any magnitude
-  EqualOnADouble,     // the same, with stocks adding up to a power of two, so that T is a
-                      // double; now and then all four counts alike, where the last plan
-                      // below T lies deep inside the range
-  OneSignificand,     // flat, as M 2^e with one odd M: {a, a, b, b}, {a, b, a, b}, ...
-  TwoSignificands,    // flat, {a, b, a, b} or {a, a, b, b} of two significands; now and
-                      // then all four counts alike, where T is a double
-  FlatThousands,      // FlatDecimals with costs in the thousands
-  SubnormalHalves,    // a subnormal, a zero and two halves, in any order
-  BeyondTheRange,     // decimals near 1e300, flat in decimal, fractions of DBL_MAX, or
-                      // {a, a, b, b} of 53 bits near 2^1010, a below b
-  ShortSignificands,  // three of 20 to 53 bits, the fourth making the totals nearly flat
+  NoiseDecides,        // a large cost on two routes, the others one unit apart
+  TinyClose,           // below 2^-1002, subnormals included, all four close together
+  TinyFlatDecimals,    // decimals typed with exponents near -320: flat in decimal
+  UlpApart,            // one double at any magnitude and its neighbours
+  NegativeZeros,       // -0 among zeros and small integers; now and then all four -0
+  EqualInexact,        // all four the same double of 30 to 53 bits, at any magnitude
+  EqualOnADouble,      // the same, with stocks adding up to a power of two, so that T is a
+                       // double; now and then all four counts alike, where the last plan
+                       // below T lies deep inside the range
+  OneSignificand,      // flat, as M 2^e with one odd M: {a, a, b, b}, {a, b, a, b}, ...
+  TwoSignificands,     // flat, {a, b, a, b} or {a, a, b, b} of two significands; now and
+                       // then all four counts alike, where T is a double
+  FlatThousands,       // FlatDecimals with costs in the thousands
+  SubnormalHalves,     // a subnormal, a zero and two halves, in any order
+  BeyondTheRange,      // decimals near 1e300, flat in decimal, fractions of DBL_MAX, or
+                       // {a, a, b, b} of 53 bits near 2^1010, a below b
+  ShortSignificands,   // three of 20 to 53 bits, the fourth making the totals nearly flat
+  TypedTenths,         // typed with one decimal (387.3, 693, 83.5, 389.2), flat in decimal
+  FarSignificands,     // {a, b, a, b}, {a, a, b, b} or {b, a, b, a}, two 53-bit significands 13
+                       // to 40 binades apart, inside the double range or beyond it
+  ZerosBesideHuge,     // zeros and costs near the double limit or far below it
+  FewUlpsApart,        // one double and others up to 4 ulps from it
+  SubnormalAndNormal,  // subnormals beside the least normal doubles and a little above
+  FlatUlpPairs,        // 1 + 2^-52 or 2 - 2^-52 at two exponents, each pair flat
 };
 
 struct TCostKindName {
@@ -65,6 +72,12 @@ inline constexpr TCostKindName kCostKinds[] = {
     {"subnormal, halves", TCostKind::SubnormalHalves, true},
     {"beyond the range", TCostKind::BeyondTheRange, true},
     {"short significands", TCostKind::ShortSignificands, true},
+    {"typed tenths", TCostKind::TypedTenths, true},
+    {"far significands", TCostKind::FarSignificands, true},
+    {"zeros beside huge", TCostKind::ZerosBesideHuge, true},
+    {"few ulps apart", TCostKind::FewUlpsApart, true},
+    {"subnormal and normal", TCostKind::SubnormalAndNormal, true},
+    {"flat ulp pairs", TCostKind::FlatUlpPairs, true},
 };
 
 class TTaskMaker {
