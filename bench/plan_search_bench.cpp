@@ -23,6 +23,7 @@
 #include "core/plan_search/plan_search.h"
 #include "core/reference_scan.h"
 #include "core/testing/random_tasks.h"
+#include "core/testing/same_result.h"
 #include "core/testing/search_paths.h"
 #include "core/testing/widest_tasks.h"
 
@@ -37,10 +38,9 @@ void Fast(benchmark::State& state, const TTransportTask& task) {
 }
 
 void Scan(benchmark::State& state, const TTransportTask& task) {
-  transport::TTransportPlan plan{};
-  for (auto _ : state) benchmark::DoNotOptimize(plan = transport::ScanCheapestPlan(task).Plan);
-  const transport::TTransportPlan fast = transport::FindCheapestPlan(task);
-  if (fast.X11 != plan.X11 || std::memcmp(&fast.Total, &plan.Total, sizeof(double)) != 0) {
+  transport::TCheapestPlan scanned{};
+  for (auto _ : state) benchmark::DoNotOptimize(scanned = transport::ScanCheapestPlan(task));
+  if (!transport::test_support::SameResult(transport::FindCheapestPlanWithTotal(task), scanned)) {
     state.SkipWithError("the fast search gives another plan");
   }
 }

@@ -10,6 +10,7 @@
 #include "core/calculation.h"
 #include "core/plan_search/search_tuning.h"
 #include "core/reference_scan.h"
+#include "core/testing/same_result.h"
 
 namespace {
 
@@ -54,17 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // these short ranges.
   const transport::TFeasibleRange range = transport::FeasibleRange(*task);
   if (range.High - range.Low <= 100'000) {
+    using transport::test_support::SameResult;
     const transport::TCheapestPlan scanned = transport::ScanCheapestPlan(*task);
-    auto same = [&scanned](const transport::TCheapestPlan& found) {
-      return found.Plan.X11 == scanned.Plan.X11 &&
-             std::memcmp(&found.Plan.Total, &scanned.Plan.Total, sizeof(double)) == 0 &&
-             found.ExtendedTotal == scanned.ExtendedTotal &&  // no NaN: the costs are read
-             std::signbit(found.ExtendedTotal) == std::signbit(scanned.ExtendedTotal);
-    };
     Require(scanned.Plan.X11 == plan.X11 &&
             std::memcmp(&scanned.Plan.Total, &plan.Total, sizeof(double)) == 0);
-    Require(same(transport::FindCheapestPlanWithTotal(*task)));
-    Require(same(transport::RunPlanSearch(*task, transport::kSmallSearchSizes).cheapest));
+    Require(SameResult(transport::FindCheapestPlanWithTotal(*task), scanned));
+    Require(SameResult(transport::RunPlanSearch(*task, transport::kSmallSearchSizes).cheapest,
+                       scanned));
   }
   return 0;
 }

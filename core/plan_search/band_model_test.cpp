@@ -67,6 +67,11 @@ bool MultipleOf(const TExactSum& value, int exponent) {
   const TBand band = ModelBand(routes, first, last);
   for (std::int64_t x = first; x <= last; ++x) {
     const Steps steps = Evaluate(task, routes, x);
+    if (!std::isfinite(steps.result[kSteps - 1])) {
+      // An overflow leaves the error model; the band must say it may.
+      if (band.mayOverflow) continue;
+      return ::testing::AssertionFailure() << "an unforeseen overflow at " << x;
+    }
     for (std::size_t s = 0; s < kSteps; ++s) {
       const TStep& step = band.steps[s];
       TExactSum error;
@@ -88,13 +93,13 @@ bool MultipleOf(const TExactSum& value, int exponent) {
       }
       const int grid = UlpExponent(input.TopBitExponent());
       if (grid < step.leastGrid || grid > step.mostGrid) {
-        return ::testing::AssertionFailure() << "step " << s << " rounds to grid " << grid
-                                             << " outside " << step.leastGrid << ".."
-                                             << step.mostGrid << " at " << x;
+        return ::testing::AssertionFailure()
+               << "step " << s << " rounds to grid " << grid << " outside " << step.leastGrid
+               << ".." << step.mostGrid << " at " << x;
       }
       if (!MultipleOf(input, step.inputLowest)) {
-        return ::testing::AssertionFailure() << "step " << s << "'s input has bits below "
-                                             << step.inputLowest << " at " << x;
+        return ::testing::AssertionFailure()
+               << "step " << s << "'s input has bits below " << step.inputLowest << " at " << x;
       }
     }
     // |t - T| <= E.
@@ -131,7 +136,8 @@ TEST(ModelBand, HoldsForEveryPlanOfEveryBand) {
         const std::int64_t last = b + 1 < starts.size() ? starts[b + 1] - 1 : range.High;
         constexpr std::int64_t kEnds = 40;
         if (last - first + 1 <= 2 * kEnds) {
-          ASSERT_TRUE(ModelHolds(task, first, last)) << kind.name << " " << test_support::Describe(task);
+          ASSERT_TRUE(ModelHolds(task, first, last))
+              << kind.name << " " << test_support::Describe(task);
         } else {
           ASSERT_TRUE(ModelHolds(task, first, first + kEnds - 1))
               << kind.name << " " << test_support::Describe(task);
@@ -153,6 +159,7 @@ TEST(ModelBand, TellsTheKindOfEachStep) {
     std::array<TStepKind, kSteps> kinds;
   };
   constexpr auto Z = TStepKind::Zero, E = TStepKind::Exact, R = TStepKind::Rounds;
+  constexpr auto X = kHasExtendedPrecision ? E : R;  // exact in the extended format only
   const Case cases[] = {
       {"integers: all exact", {5, 5, 4, 6, 4, 6, 5, 3}, 0, 4, {E, E, E, E, E, E, E}},
       {"a zero cost: its product zero, its sum passes the other on",
@@ -165,13 +172,14 @@ TEST(ModelBand, TellsTheKindOfEachStep) {
        1 << 20,
        1 << 21,
        {R, R, R, R, R, R, R}},
-      // 4 and 2 tenths are exact; 0.4 + 0.2 needs 54 bits, which only the
-      // extended format has.
+      // 4 and 6 tenths and their sum are exact in the extended format. In
+      // double, 6 tenths need 55 bits; 4 tenths are exact, but the model
+      // reads only the width of 4 times the odd significand, 54 bits.
       {"counts of 0: those products are zero, their sums pass the other on",
        {4, 6, 4, 6, 0.1, 0.1, 0.1, 0.1},
        4,
        4,
-       {E, Z, Z, E, E, E, kHasExtendedPrecision ? E : R}},
+       {X, Z, Z, X, E, E, X}},
   };
   for (const Case& c : cases) {
     const TBand band = ModelBand(RoutesOf(c.task), c.first, c.last);

@@ -32,9 +32,9 @@ TEST(BandStarts, KeepEveryProductInOneBinade) {
         for (const TRoute& route : routes) {
           // A product's width changes with the count at most where a band starts.
           const auto width = [&](std::int64_t x) {
-            return route.Count(x) == 0 ? 0
-                                       : BitWidth(TUint128{route.Count(x)} *
-                                                  route.parts.significand);
+            return route.Count(x) == 0
+                       ? 0
+                       : BitWidth(TUint128{route.Count(x)} * route.parts.significand);
           };
           ASSERT_EQ(width(first), width(last)) << kind.name << " " << test_support::Describe(task)
                                                << " band " << first << ".." << last;

@@ -22,6 +22,7 @@
 #include "core/plan_search/plan_search.h"
 #include "core/reference_scan.h"
 #include "core/testing/random_tasks.h"
+#include "core/testing/same_result.h"
 #include "core/testing/search_paths.h"
 #include "core/testing/widest_tasks.h"
 
@@ -71,11 +72,7 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
         ++paths[used];
         ++pathsByKind[kind.name][used];
       }
-      const bool same = fast.X11 == scan.X11 && fast.X12 == scan.X12 && fast.X21 == scan.X21 &&
-                        fast.X22 == scan.X22 &&
-                        std::memcmp(&fast.Total, &scan.Total, sizeof(double)) == 0 &&
-                        outcome.cheapest.ExtendedTotal == scanned.ExtendedTotal;
-      if (!same) {
+      if (!test_support::SameResult(outcome.cheapest, scanned)) {
         ++failures;
         ADD_FAILURE() << "task " << i << " (" << kind.name << (small ? ", small sizes" : "") << ") "
                       << test_support::Describe(task) << " via " << path << ": fast X11 "

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
 #include "core/reference_scan.h"
+#include "core/testing/same_result.h"
 #include "core/testing/search_paths.h"
 
 namespace transport {
@@ -99,14 +99,12 @@ TEST(PlanSearch, MatchesTheScanWhereCostsAreSubnormalAndClose) {
                             0x0.7491a7b7p-1022,
                             0x0.7491a7b7p-1022,
                             0x0.7491a7b8f04ccp-1022};
-  const TTransportPlan scan = ScanCheapestPlan(task).Plan;
-  const TTransportPlan fast = FindCheapestPlan(task);
+  const TCheapestPlan scan = ScanCheapestPlan(task);
   if (kHasExtendedPrecision) {
-    EXPECT_EQ(scan.X11, 51);
+    EXPECT_EQ(scan.Plan.X11, 51);
   }
-  EXPECT_EQ(fast.X11, scan.X11);
-  EXPECT_EQ(fast.X22, scan.X22);
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.Total), std::bit_cast<std::uint64_t>(scan.Total));
+  EXPECT_TRUE(test_support::SameResult(FindCheapestPlanWithTotal(task), scan))
+      << "X11 " << FindCheapestPlan(task).X11;
 }
 
 TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
@@ -182,11 +180,8 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
       EXPECT_NE(outcome.paths & (1u << static_cast<unsigned>(c.path)), 0u)
           << c.name << ": took " << SearchPathName(outcome.path);
     }
-    EXPECT_EQ(outcome.cheapest.Plan.X11, scan.Plan.X11) << c.name;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(outcome.cheapest.Plan.Total),
-              std::bit_cast<std::uint64_t>(scan.Plan.Total))
-        << c.name;
-    EXPECT_EQ(outcome.cheapest.ExtendedTotal, scan.ExtendedTotal) << c.name;
+    EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+        << c.name << ": X11 " << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
   }
 }
 

@@ -24,7 +24,8 @@ int UlpExponent(int binade);
 int BitWidth(TUint128 value);
 
 // Half the distance from a finite non-negative double to the next one up
-// (for DBL_MAX, to 2^1024).
+// (for DBL_MAX, to 2^1024). Where Extended is double, that half is 0 for
+// values below 2^-1021.
 Extended HalfUlpOfDouble(double value);
 
 // The largest Extended number that rounds to the double value (value itself

@@ -55,8 +55,12 @@ std::vector<Extended> LevelsOf(const TTransportTask& task, std::int64_t first, s
   }
   std::sort(totals.begin(), totals.end());
   const Extended least = totals.front();
-  return {least, std::nextafter(least, Extended(0)), std::nextafter(least, Extended(INFINITY)),
-          totals[totals.size() / 100], totals[totals.size() / 10], totals[totals.size() / 2]};
+  return {least,
+          std::nextafter(least, Extended(0)),
+          std::nextafter(least, Extended(INFINITY)),
+          totals[totals.size() / 100],
+          totals[totals.size() / 10],
+          totals[totals.size() / 2]};
 }
 
 TEST(CandidatesAtOrBelow, ListEveryPlanAtOrBelowTheLevel) {
@@ -105,9 +109,9 @@ TEST(CandidatesAtOrBelow, TellsWhereTheLatticeSaysNothing) {
   const TTransportTask tenths{1 << 20, 1 << 20, 1 << 20, 1 << 20, 0.1, 0.1, 0.1, 0.1};
   const TRoutes routes = RoutesOf(tenths);
   const TBand band = ModelBand(routes, 1 << 19, (1 << 19) + 5000);
-  EXPECT_EQ(CandidatesAtOrBelow(routes, band, 1e12, 1 << 19, (1 << 19) + 5000, 1000, 100, bases)
-                .listing,
-            TCandidateListing::Unconstrained);
+  EXPECT_EQ(
+      CandidatesAtOrBelow(routes, band, 1e12, 1 << 19, (1 << 19) + 5000, 1000, 100, bases).listing,
+      TCandidateListing::Unconstrained);
   const TCandidates none =
       CandidatesAtOrBelow(routes, band, 1, 1 << 19, (1 << 19) + 5000, 1000, 100, bases);
   EXPECT_EQ(none.listing, TCandidateListing::Listed);
@@ -123,12 +127,15 @@ TEST(CandidatesAtOrBelow, StopsWhereTheWorkOrTheCandidatesAreTooMany) {
   const TBand band = ModelBand(routes, first, last);
   const Extended level = PlanTotal(task, static_cast<std::int32_t>(first));
   TReducedBases bases;
-  const TCandidates all = CandidatesAtOrBelow(routes, band, level, first, last, 1 << 30, 1 << 30, bases);
+  const TCandidates all =
+      CandidatesAtOrBelow(routes, band, level, first, last, 1 << 30, 1 << 30, bases);
   ASSERT_EQ(all.listing, TCandidateListing::Listed);
   ASSERT_GT(all.plans.size(), 40u);
-  const TCandidates fewWork = CandidatesAtOrBelow(routes, band, level, first, last, 4, 1 << 30, bases);
+  const TCandidates fewWork =
+      CandidatesAtOrBelow(routes, band, level, first, last, 4, 1 << 30, bases);
   EXPECT_EQ(fewWork.listing, TCandidateListing::TooMuchWork);
-  const TCandidates fewPlans = CandidatesAtOrBelow(routes, band, level, first, last, 1 << 30, 10, bases);
+  const TCandidates fewPlans =
+      CandidatesAtOrBelow(routes, band, level, first, last, 1 << 30, 10, bases);
   EXPECT_EQ(fewPlans.listing, TCandidateListing::TooMuchWork);
   EXPECT_GE(fewPlans.plans.size(), 10u);
   EXPECT_LT(fewPlans.plans.size(), all.plans.size());
@@ -140,10 +147,10 @@ TEST(CandidatesAtOrBelow, LeavesOverflowToTheScan) {
   const TTransportTask task{3000, 3000, 3000, 3000, DBL_MAX, DBL_MAX, 0.5, 0.5};
   const TRoutes routes = RoutesOf(task);
   TReducedBases bases;
-  EXPECT_EQ(CandidatesAtOrBelow(routes, ModelBand(routes, 0, 3000), DBL_MAX, 0, 3000, 1000, 100,
-                                bases)
-                .listing,
-            TCandidateListing::Unmodelled);
+  EXPECT_EQ(
+      CandidatesAtOrBelow(routes, ModelBand(routes, 0, 3000), DBL_MAX, 0, 3000, 1000, 100, bases)
+          .listing,
+      TCandidateListing::Unmodelled);
 }
 
 }  // namespace

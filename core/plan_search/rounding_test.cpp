@@ -68,6 +68,8 @@ TEST(LargestRoundingTo, IsTheLastExtendedNumberThatRoundsToTheDouble) {
 
 TEST(HalfUlpOfDouble, IsHalfTheStepToTheNextDouble) {
   for (const double value : {1.0, 0.1, 1e300, DBL_MIN, 0x1p-1060, 0.0}) {
+    // Half the ulp of the least doubles is below every double.
+    if (!kHasExtendedPrecision && value < 2 * DBL_MIN) continue;
     const double next = std::nextafter(value, HUGE_VAL);
     EXPECT_EQ(HalfUlpOfDouble(value) * 2, Extended(next) - Extended(value)) << value;
   }
