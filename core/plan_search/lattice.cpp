@@ -251,7 +251,13 @@ TWideVector Tightened(const TLatticeBox& lattice, const TWideBox& box, TWideVect
       points[count++] = {-ToDouble(form[j]) / ToDouble(g[j]), weight};
       total += weight;
     }
-    std::sort(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count));
+    // By insertion: a handful of points (std::sort here draws a false
+    // -Warray-bounds from g++ 12 where it inlines its heap sort).
+    for (std::size_t i = 1; i < count; ++i) {
+      for (std::size_t k = i; k > 0 && points[k] < points[k - 1]; --k) {
+        std::swap(points[k], points[k - 1]);
+      }
+    }
     double below = 0, lambda = 0;
     for (std::size_t i = 0; i < count; ++i) {
       below += points[i].second;

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,23 +30,24 @@
 namespace transport {
 namespace {
 
-// How many random tasks of each kind: TRANSPORT_DIFFERENTIAL_TASKS where set
-// (fewer for the emulated builds), else 7,000.
-int TasksPerKind() {
-  const char* text = std::getenv("TRANSPORT_DIFFERENTIAL_TASKS");
-  return text != nullptr && *text != '\0' ? std::atoi(text) : 7'000;
+// The number in the environment variable name, where it is set, else
+// otherwise: longer campaigns set the tasks of each kind, and parallel ones
+// each a seed of their own.
+unsigned long FromEnvironment(const char* name, unsigned long otherwise) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtoul(text, nullptr, 10) : otherwise;
 }
 
 TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
   using test_support::kCostKinds;
-  test_support::TTaskMaker maker(20261222);
+  test_support::TTaskMaker maker(FromEnvironment("TRANSPORT_DIFFERENTIAL_SEED", 20261222));
   std::map<std::string, int> paths;
   std::map<std::string, std::map<std::string, int>> pathsByKind;
   int failures = 0;
   // Of each kind in turn: with short ranges, one task in ten has counts up
   // to 10^4, one in a thousand up to 10^6; with long ranges (a tenth as many
   // tasks), counts up to 2^12 or 2^14, one in a hundred up to 10^6.
-  const int rounds = TasksPerKind();
+  const auto rounds = static_cast<int>(FromEnvironment("TRANSPORT_DIFFERENTIAL_TASKS", 7'000));
   int i = 0;
   for (int round = 0; round < rounds && failures < 10; ++round) {
     for (const auto& kind : kCostKinds) {
