@@ -24,22 +24,6 @@ constexpr double kLovasz = 0.99;
 // costs more tries (and the search's budget notices).
 constexpr int kSwapsPerDimensionSquared = 64;
 
-// value as a double, within a few units of its last bit: floating point
-// here only guides, and the library's exactly rounded conversion is slow.
-double ToDouble(TInt128 value) {
-  constexpr double kTwoTo64 = 0x1p64;
-  const auto low = static_cast<std::int64_t>(value);
-  if (low == value) return static_cast<double>(low);
-  return static_cast<double>(static_cast<std::int64_t>(value >> 64)) * kTwoTo64 +
-         static_cast<double>(static_cast<std::uint64_t>(value));
-}
-
-// A double that is an integer in magnitude below 2^126, as one.
-TInt128 ToInteger(double value) {
-  if (!(std::fabs(value) < 0x1p126)) throw TLatticeOverflow{};
-  return static_cast<TInt128>(value);
-}
-
 TInt128 Dot(const TLatticeVector& a, const TLatticeVector& b, std::size_t n) {
   TInt128 sum = 0;
   for (std::size_t j = 0; j < n; ++j) sum = CheckedAdd(sum, CheckedMultiply(a[j], b[j]));
@@ -348,38 +332,6 @@ TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box,
   return bounds;
 }
 
-// floor(numerator / divisor) for divisor > 0: in 64 bits where both fit;
-// else a quotient estimated in floating point and corrected by exact
-// products (cheaper than a 128-bit division). Precondition: |numerator| <
-// 2^124, 0 < divisor < 2^124.
-TInt128 FastFloorDivide(TInt128 numerator, TInt128 divisor) {
-  constexpr TInt128 kLeast = INT64_MIN, kMost = INT64_MAX;
-  if (numerator > kLeast && numerator <= kMost && divisor <= kMost) {
-    return FloorDivide(numerator, divisor);
-  }
-  constexpr double kExact = 0x1p52;  // quotients this small come out close enough to correct
-  const double estimate = std::floor(ToDouble(numerator) / ToDouble(divisor));
-  if (!(std::fabs(estimate) < kExact)) return FloorDivide(numerator, divisor);
-  TInt128 quotient = static_cast<std::int64_t>(estimate);
-  while (quotient * divisor > numerator) --quotient;
-  while ((quotient + 1) * divisor <= numerator) ++quotient;
-  return quotient;
-}
-
-TInt128 FastCeilDivide(TInt128 numerator, TInt128 divisor) {
-  return -FastFloorDivide(-numerator, divisor);
-}
-
-// floor and ceil of a / b for b > 0 in 64 bits.
-std::int64_t FloorDivide64(std::int64_t a, std::int64_t b) {
-  const std::int64_t quotient = a / b;
-  return quotient * b > a ? quotient - 1 : quotient;
-}
-std::int64_t CeilDivide64(std::int64_t a, std::int64_t b) {
-  const std::int64_t quotient = a / b;
-  return quotient * b < a ? quotient + 1 : quotient;
-}
-
 // The limits of the search's values, for the choice of its arithmetic: the
 // largest magnitude a coordinate of a point so far, or a bound of the box
 // widened by its reach, can take, and the same for the forms' sums.
@@ -481,13 +433,15 @@ class TPointSearch {
   // it inside, the whole range does, and no division is needed.
   void NarrowByCoordinates(std::size_t k, TCoord& least, TCoord& largest) const {
     for (std::size_t j = 0; j < box_.m && least <= largest; ++j) {
-      const TCoord value = partial_[k + 1][j], step = basis_[k][j], reach = reach_[k][j];
+      const TCoord step = basis_[k][j];
+      // a does not move this coordinate; the leaf checks where the levels
+      // above have put it.
+      if (step == 0) continue;
+      const TCoord value = partial_[k + 1][j], reach = reach_[k][j];
       const TCoord from = low_[j] - reach - value, to = high_[j] + reach - value;
       const TCoord atLeast = least * step, atLargest = largest * step;
       if (from <= std::min(atLeast, atLargest) && std::max(atLeast, atLargest) <= to) continue;
-      if (step == 0) {
-        largest = least - 1;
-      } else if (step > 0) {
+      if (step > 0) {
         least = std::max(least, Ceil(from, step));
         largest = std::min(largest, Floor(to, step));
       } else {

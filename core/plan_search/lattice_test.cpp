@@ -166,6 +166,20 @@ TEST(ListPoints, StopsAtTheBudgetOfTries) {
 }
 
 TEST(ListPoints, ReportsValuesBeyond128Bits) {
+  // A lattice prepared for a small box, listed in one 2^26 times as wide:
+  // the sums of its search would pass 2^124.
+  {
+    TLatticeBox small = CongruenceBox({{5, 3, 64}});
+    small.high[0] = 100;
+    small.high[1] = 63;
+    const TPreparedLattice lattice(small);
+    TLatticeBox huge = small;
+    huge.low[0] = -(TInt128{1} << 32);
+    huge.high[0] = TInt128{1} << 32;
+    std::vector<TLatticeVector> points;
+    EXPECT_THROW(lattice.ListPoints(huge, 1000, points), TLatticeOverflow);
+  }
+  // A basis beyond reach.
   TLatticeBox box = CongruenceBox({{1, 0, 1024}});
   box.basis[1][1] = TInt128{1} << 126;
   box.basis[1][0] = TInt128{1} << 126;

@@ -126,13 +126,11 @@ class TPlanSearch {
   // The doubles from top down to the first whose largest Extended rounding
   // to it lies below bound, least first.
   static std::vector<double> DoublesDownTo(double top, const TExactSum& bound) {
-    // Bounds are within 32 u of the least total; 128 doubles mean they are
-    // far looser than they can be.
-    constexpr std::size_t kMostRungs = 128;
+    // The bound lies within 32 u of the least total: a few rungs, fewer
+    // than 70 with double totals (doc: "The scan's winner").
     std::vector<double> ladder{top};
     while (ladder.back() > 0 &&
            !Below(LargestRoundingTo(std::nextafter(ladder.back(), 0.0)), bound)) {
-      if (ladder.size() == kMostRungs) throw TOverBudget{};
       ladder.push_back(std::nextafter(ladder.back(), 0.0));
     }
     std::reverse(ladder.begin(), ladder.end());
@@ -142,12 +140,10 @@ class TPlanSearch {
   // The first plan of the least Extended total, which lies from the bound
   // up to leastSeen.
   std::int64_t FirstOfTheCheapest(const TExactSum& bound, Extended leastSeen) {
-    // The bound lies a few Extended ulps below leastSeen: 256 of them mean
-    // it is far looser than it can be.
-    constexpr std::size_t kMostRungs = 256;
+    // The bound lies within 32 u of leastSeen, which is beyond the double
+    // range: at most 33 Extended rungs (doc: "The scan's winner").
     std::vector<Extended> ladder{leastSeen};
     while (!Below(std::nextafter(ladder.back(), Extended(0)), bound)) {
-      if (ladder.size() == kMostRungs) throw TOverBudget{};
       ladder.push_back(std::nextafter(ladder.back(), Extended(0)));
     }
     std::reverse(ladder.begin(), ladder.end());
@@ -320,8 +316,10 @@ class TPlanSearch {
       std::optional<std::int64_t> found;
       switch (candidates.listing) {
         case TCandidateListing::Unmodelled:
-          found = Scan(level, open.first, open.last, direction);
-          return found ? found : known;
+        case TCandidateListing::Unconstrained:
+          // The lattice says nothing of these plans: they are scanned.
+          found = Scan(level, part.first, part.last, direction);
+          break;
         case TCandidateListing::TooMuchWork:
           if (const auto hit = FirstAtOrBelow(level, candidates.plans, direction)) {
             known = hit;
@@ -330,9 +328,6 @@ class TPlanSearch {
           }
           window = WindowAfterTooMuch(window, candidates);
           continue;
-        case TCandidateListing::Unconstrained:
-          found = Scan(level, part.first, part.last, direction);
-          break;
         case TCandidateListing::Listed:
           Note(TSearchPath::LatticePoints);
           found = FirstAtOrBelow(level, candidates.plans, direction);

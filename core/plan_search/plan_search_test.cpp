@@ -108,41 +108,44 @@ TEST(PlanSearch, MatchesTheScanWhereCostsAreSubnormalAndClose) {
 }
 
 TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
-  // One task for each method, found where it is needed; "small sizes" sets
+  // One task for each method, found where it is needed; small sets
   // the method sizes so small that the methods run on these short ranges.
   struct PathCase {
     const char* name;
     TTransportTask task;
-    bool smallSizes;
+    TSearchTuning tuning;
     TSearchPath path;  // among the methods used
   };
+  const TSearchTuning usual{}, small = kSmallSearchSizes;
+  // A budget of no work at all: whatever the methods start, they give up.
+  const TSearchTuning noBudget{.giveUpAfterOneIn = std::int64_t{1} << 40};
   const double tenth = 0x1.999999999999bp-4;  // 53 bits
   const PathCase cases[] = {
-      {"few plans: scanned", {5, 5, 4, 6, 4, 6, 5, 3}, false, TSearchPath::ScanOfFewPlans},
+      {"few plans: scanned", {5, 5, 4, 6, 4, 6, 5, 3}, usual, TSearchPath::ScanOfFewPlans},
       {"integer costs: exact totals",
        {2020, 116, 481, 1655, 676, 90, 96, 129},
-       true,
+       small,
        TSearchPath::ExactTotals},
       {"decimals: the bounds decide",
        {849, 901, 258, 1492, 44.29, 96.7, 84.49, 42.4},
-       true,
+       small,
        TSearchPath::ErrorBounds},
       {"the bounds of a band decide",
        {280, 157, 403, 34, 0x1.9814743df3745p+1017, 0x1.9814743df3745p+1017, 0x1.c56cfe8e63147p+992,
         0x1.c56cfe8e63147p+992},
-       true,
+       small,
        TSearchPath::BandBounds},
       {"two costs one ulp above the others: open bands scanned",
        {100000, 100000, 100000, 100000, 0.1, tenth, tenth, 0.1},
-       false,
+       usual,
        TSearchPath::OpenBandsScanned},
       {"one cost, T a double: residue classes",
        {8192, 8192, 8192, 8192, tenth, tenth, tenth, tenth},
-       true,
+       small,
        TSearchPath::LatticePoints},
       {"two costs of one exponent, T a double: residue rectangles",
        {8192, 8192, 8192, 8192, tenth, 0x1.3333333333335p-4, tenth, 0x1.3333333333335p-4},
-       true,
+       small,
        TSearchPath::LatticePoints},
       // Beyond the double range the first of the least extended totals wins.
       // The first sum comes to one of a few values, all within half an ulp
@@ -151,29 +154,32 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
       {"a first sum that adds a constant to the second: residue classes",
        {269870, 456214, 507552, 218532, 0x1.2d48437e744b9p+1004, 0x1.2d48437e744b9p+1004,
         0x1.09d7b72751835p+1011, 0x1.09d7b72751835p+1011},
-       false,
+       usual,
        TSearchPath::LatticePoints},
       // {a, b, a, b} with b 27 binades below a: each product of b is added
       // to a partial sum on the grid of the sum, which stands for it.
       {"two significands far apart: residue rectangles from the sums",
        {1048573, 1048564, 1048576, 1048561, 0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993,
         0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993},
-       true,
+       small,
        TSearchPath::LatticePoints},
       {"one cost, uneven counts: periods",
        {4096, 4096, 6321, 1871, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5,
         0x1.b7aa54660b1a5p+5},
-       true,
+       small,
        TSearchPath::LatticePoints},
       // (Only a task built by hand holds one; every total is infinite.)
       {"an infinite cost: all scanned",
        {3000, 4000, 3000, 4000, 1, 1, 1, HUGE_VAL},
-       false,
+       usual,
+       TSearchPath::FullScan},
+      {"the budget spent: all scanned",
+       {8192, 8192, 8192, 8192, tenth, 0x1.3333333333335p-4, tenth, 0x1.3333333333335p-4},
+       noBudget,
        TSearchPath::FullScan},
   };
   for (const PathCase& c : cases) {
-    const TSearchOutcome outcome =
-        RunPlanSearch(c.task, c.smallSizes ? kSmallSearchSizes : TSearchTuning{});
+    const TSearchOutcome outcome = RunPlanSearch(c.task, c.tuning);
     const TCheapestPlan scan = ScanCheapestPlan(c.task);
     if (kHasExtendedPrecision || c.path == TSearchPath::ScanOfFewPlans ||
         c.path == TSearchPath::FullScan) {

@@ -3,6 +3,7 @@
 // overflow instead of wrapping.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace transport {
@@ -51,6 +52,55 @@ inline TInt128 FloorDivide(TInt128 a, TInt128 b) {
 }
 inline TInt128 CeilDivide(TInt128 a, TInt128 b) {
   const TInt128 quotient = TruncatedQuotient(a, b);
+  return quotient * b < a ? quotient + 1 : quotient;
+}
+
+// value as a double, within a few units of its last bit: floating point
+// here only guides, and the library's exactly rounded conversion is slow.
+inline double ToDouble(TInt128 value) {
+  constexpr double kTwoTo64 = 0x1p64;
+  const auto low = static_cast<std::int64_t>(value);
+  if (low == value) return static_cast<double>(low);
+  return static_cast<double>(static_cast<std::int64_t>(value >> 64)) * kTwoTo64 +
+         static_cast<double>(static_cast<std::uint64_t>(value));
+}
+
+// A double that is an integer in magnitude below 2^126, as one.
+inline TInt128 ToInteger(double value) {
+  if (!(std::fabs(value) < 0x1p126)) throw TLatticeOverflow{};
+  return static_cast<TInt128>(value);
+}
+
+// floor(numerator / divisor) for divisor > 0: in 64 bits where both fit;
+// else a quotient estimated in floating point and corrected by exact
+// products (cheaper than a 128-bit division). Precondition: |numerator| <
+// 2^124, 0 < divisor < 2^124.
+inline TInt128 FastFloorDivide(TInt128 numerator, TInt128 divisor) {
+  constexpr TInt128 kLeast = INT64_MIN, kMost = INT64_MAX;
+  if (numerator > kLeast && numerator <= kMost && divisor <= kMost) {
+    return FloorDivide(numerator, divisor);
+  }
+  constexpr double kExact = 0x1p52;  // quotients this small come out close enough to correct
+  const double estimate = std::floor(ToDouble(numerator) / ToDouble(divisor));
+  if (!(std::fabs(estimate) < kExact)) return FloorDivide(numerator, divisor);
+  TInt128 quotient = static_cast<std::int64_t>(estimate);
+  while (quotient * divisor > numerator) --quotient;
+  while ((quotient + 1) * divisor <= numerator) ++quotient;
+  return quotient;
+}
+
+// ceil(numerator / divisor), with the preconditions of FastFloorDivide.
+inline TInt128 FastCeilDivide(TInt128 numerator, TInt128 divisor) {
+  return -FastFloorDivide(-numerator, divisor);
+}
+
+// floor and ceil of a / b for b > 0 in 64 bits.
+inline std::int64_t FloorDivide64(std::int64_t a, std::int64_t b) {
+  const std::int64_t quotient = a / b;
+  return quotient * b > a ? quotient - 1 : quotient;
+}
+inline std::int64_t CeilDivide64(std::int64_t a, std::int64_t b) {
+  const std::int64_t quotient = a / b;
   return quotient * b < a ? quotient + 1 : quotient;
 }
 
