@@ -96,54 +96,71 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
 }
 
 TEST(PlanSearchDifferential, AgreesWithTheScanOnTheWidestRanges) {
-  // The scan's results, printed by bench/reference_plans (a Release build on
-  // x86-64 with g++ 12, where the scan takes 4 to 9 seconds a task). Built
-  // with -mlong-double-64, it prints the same for the first five, where the
-  // totals are exact or clearly sloped, and these run with double totals
-  // too; on the others double totals differ, and where rounding noise
-  // decides, the search with them scans every plan, seconds each.
-  struct Expected {
-    const char* name;
+  // The scan's results, printed by bench/reference_plans (Release builds on
+  // x86-64 with g++ 12, where the scan takes 4 to 9 seconds a task), with
+  // extended totals and with double totals (-mlong-double-64). They agree
+  // where the totals are exact or clearly sloped.
+  struct Result {
     std::int32_t x11;
     double total;
-    bool sameInDouble;
+  };
+  struct Expected {
+    const char* name;
+    Result extended, doubles;
   };
   const Expected expected[] = {
-      {"integers", 2147483647, 0x1.bffffffc8p+33, true},
-      {"integers, uneven", 0, 0x1.9b9ac9fd4p+34, true},
-      {"binary fractions", 2147483647, 0x1.3ffffffd8p+34, true},
-      {"decimals, clear slope", 0, 0x1.1999999766666p+30, true},
-      {"decimals, uneven", 1600000000, 0x1.9a6bc857e6666p+32, true},
-      {"decimals, flat", 0, 0x1.4a3d70a1428f5p+31, false},
-      {"decimals, flat, uneven", 4, 0x1.ffffffe8p+29, false},
-      {"decimals, flat, inner winner", 773994743, 0x1.107ae1458d1ebp+35, false},
-      {"decimals, flat, inner winner, uneven", 305512679, 0x1.65bcbfa06b852p+32, false},
-      {"all costs equal", 2147483647, 0x1.9999999666667p+28, false},
-      {"tiny and huge", 0, 0x1.0c2aac079782dp+863, false},
-      {"near the double limit", 2147483647, HUGE_VAL, false},
-      {"tiny, close together", 0, 0x1.d2469ed85b72cp-992, false},
-      {"tiny, close together, uneven", 472438910, 0x1.9efc80d0f7b5fp-992, false},
-      {"tiny decimals, flat", 0, 0x1.7bf2ec21824a2p-999, false},
-      {"one ulp apart", 2147483647, 0x1.9999999666667p+28, false},
-      {"noise decides, rising", 0, 0x1.e848032f62a32p+50, false},
-      {"noise decides, falling", 0, 0x1.e848032f62a32p+50, false},
-      {"all costs 0.1, counts 2^30", 402063355, 0x1.999999999999ap+27, false},
-      {"all costs equal, about 4.8e26", 1545063627, 0x1.8fd62d42974f6p+120, false},
-      {"all costs equal, about 8.3e99", 1017394251, 0x1.e678abe9319e1p+363, false},
-      {"a subnormal cost, a zero and two halves", 85794062, 0x1.eb8b8b74p+29, false},
-      {"beyond the double range, decimals near 1e300, flat", 4, HUGE_VAL, false},
-      {"decimals in the thousands, every plan costs the same", 2147483647, 0x1.98f4f5bf5d724p+43,
-       false},
-      {"the same, uneven", 1600000000, 0x1.00db13ec8e576p+43, false},
+      {"integers", {2147483647, 0x1.bffffffc8p+33}, {2147483647, 0x1.bffffffc8p+33}},
+      {"integers, uneven", {0, 0x1.9b9ac9fd4p+34}, {0, 0x1.9b9ac9fd4p+34}},
+      {"binary fractions", {2147483647, 0x1.3ffffffd8p+34}, {2147483647, 0x1.3ffffffd8p+34}},
+      {"decimals, clear slope", {0, 0x1.1999999766666p+30}, {0, 0x1.1999999766666p+30}},
+      {"decimals, uneven",
+       {1600000000, 0x1.9a6bc857e6666p+32},
+       {1600000000, 0x1.9a6bc857e6666p+32}},
+      {"decimals, flat", {0, 0x1.4a3d70a1428f5p+31}, {1, 0x1.4a3d70a1428f5p+31}},
+      {"decimals, flat, uneven", {4, 0x1.ffffffe8p+29}, {5, 0x1.ffffffe7fffffp+29}},
+      {"decimals, flat, inner winner",
+       {773994743, 0x1.107ae1458d1ebp+35},
+       {0, 0x1.107ae1458d1ebp+35}},
+      {"decimals, flat, inner winner, uneven",
+       {305512679, 0x1.65bcbfa06b852p+32},
+       {100000007, 0x1.65bcbfa06b851p+32}},
+      {"all costs equal", {2147483647, 0x1.9999999666667p+28}, {2, 0x1.9999999666666p+28}},
+      {"tiny and huge", {0, 0x1.0c2aac079782dp+863}, {0, 0x1.0c2aac079782dp+863}},
+      {"near the double limit", {2147483647, HUGE_VAL}, {0, HUGE_VAL}},
+      {"tiny, close together", {0, 0x1.d2469ed85b72cp-992}, {8, 0x1.d2469ed85b72bp-992}},
+      {"tiny, close together, uneven",
+       {472438910, 0x1.9efc80d0f7b5fp-992},
+       {472438812, 0x1.9efc80d0f7b5ep-992}},
+      {"tiny decimals, flat", {0, 0x1.7bf2ec21824a2p-999}, {92, 0x1.7bf2ec21824a1p-999}},
+      {"one ulp apart", {2147483647, 0x1.9999999666667p+28}, {766958449, 0x1.9999999666666p+28}},
+      {"noise decides, rising", {0, 0x1.e848032f62a32p+50}, {0, 0x1.e848032f62a32p+50}},
+      {"noise decides, falling", {0, 0x1.e848032f62a32p+50}, {0, 0x1.e848032f62a32p+50}},
+      {"all costs 0.1, counts 2^30",
+       {402063355, 0x1.999999999999ap+27},
+       {268435461, 0x1.9999999999999p+27}},
+      {"all costs equal, about 4.8e26",
+       {1545063627, 0x1.8fd62d42974f6p+120},
+       {11, 0x1.8fd62d42974f5p+120}},
+      {"all costs equal, about 8.3e99",
+       {1017394251, 0x1.e678abe9319e1p+363},
+       {3, 0x1.e678abe9319ep+363}},
+      {"a subnormal cost, a zero and two halves",
+       {85794062, 0x1.eb8b8b74p+29},
+       {85794062, 0x1.eb8b8b74p+29}},
+      {"beyond the double range, decimals near 1e300, flat", {4, HUGE_VAL}, {0, HUGE_VAL}},
+      {"decimals in the thousands, every plan costs the same",
+       {2147483647, 0x1.98f4f5bf5d724p+43},
+       {6, 0x1.98f4f5bf5d723p+43}},
+      {"the same, uneven", {1600000000, 0x1.00db13ec8e576p+43}, {100000006, 0x1.00db13ec8e575p+43}},
   };
   ASSERT_EQ(std::size(expected), std::size(test_support::kWidestTasks));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const auto& [name, task] = test_support::kWidestTasks[i];
     ASSERT_STREQ(name, expected[i].name);
-    if (!kHasExtendedPrecision && !expected[i].sameInDouble) continue;
+    const Result& result = kHasExtendedPrecision ? expected[i].extended : expected[i].doubles;
     const TTransportPlan plan = FindCheapestPlan(task);
-    EXPECT_EQ(plan.X11, expected[i].x11) << name;
-    EXPECT_EQ(plan.Total, expected[i].total) << name;
+    EXPECT_EQ(plan.X11, result.x11) << name;
+    EXPECT_EQ(plan.Total, result.total) << name;
   }
 }
 
