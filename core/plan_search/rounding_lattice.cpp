@@ -197,8 +197,8 @@ bool TResidueQuestion::SlackOfLevel() {
   return slack_.Sign() >= 0;
 }
 
-// Steps whose residue is negligible beside the slack (2 e_s below a
-// 4096th of it) leave the lattice: their residue is left free within its
+// Steps whose residue is negligible beside the slack (2 e_s at most a
+// 256th of it) leave the lattice: their residue is left free within its
 // bounds. The unit 2^w: the least exponent of the costs that feed a step of
 // the lattice, where the moduli then stay within 2^61 units; else the
 // largest grid's 2^61st part, the finer bits of the costs then standing
