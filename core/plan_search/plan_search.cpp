@@ -301,6 +301,8 @@ class TPlanSearch {
     // that took too many tries: the answer is it, or one before it.
     std::optional<std::int64_t> known;
     const std::int64_t tries = tuning_.triesPerListing;
+    TNegligibleSteps negligible = TNegligibleSteps::LeftFree;
+    bool triedEveryStep = false;
     while (!open.Empty()) {
       const TInterval part = Front(open, window, direction);
       window = part.last - part.first + 1;
@@ -309,9 +311,9 @@ class TPlanSearch {
         DropFront(open, part, direction);
         continue;
       }
-      const TCandidates candidates =
-          CandidatesAtOrBelow(routes_, band, level, part.first, part.last, tries,
-                              static_cast<std::size_t>(tuning_.candidatesPerListing), bases_);
+      const TCandidates candidates = CandidatesAtOrBelow(
+          routes_, band, level, part.first, part.last, tries,
+          static_cast<std::size_t>(tuning_.candidatesPerListing), negligible, bases_);
       Spend(candidates.work);
       std::optional<std::int64_t> found;
       switch (candidates.listing) {
@@ -325,6 +327,15 @@ class TPlanSearch {
             known = hit;
             (direction == TDirection::Up ? open.last : open.first) =
                 *hit + (direction == TDirection::Up ? -1 : 1);
+          } else if (Dense(candidates)) {
+            // Dense candidates, none at or below the level: the steps left
+            // free may let plans through that the lattice of every step
+            // stops; where that lattice does no better, back to the smaller
+            // one, for good.
+            const bool retry = !triedEveryStep;
+            triedEveryStep = true;
+            negligible = retry ? TNegligibleSteps::InTheLattice : TNegligibleSteps::LeftFree;
+            if (retry) continue;
           }
           window = WindowAfterTooMuch(window, candidates);
           continue;

@@ -85,8 +85,14 @@ bool EmptyBox(const TLatticeBox& box) {
 class TResidueQuestion {
  public:
   TResidueQuestion(const TRoutes& routes, const TBand& band, Extended level, std::int64_t first,
-                   std::int64_t last, TReducedBases& bases)
-      : routes_(routes), band_(band), level_(level), first_(first), last_(last), bases_(bases) {}
+                   std::int64_t last, TNegligibleSteps negligible, TReducedBases& bases)
+      : routes_(routes),
+        band_(band),
+        level_(level),
+        first_(first),
+        last_(last),
+        negligible_(negligible),
+        bases_(bases) {}
 
   TCandidates Run(std::int64_t mostWork, std::size_t mostCandidates);
 
@@ -125,6 +131,7 @@ class TResidueQuestion {
   const TBand& band_;
   const Extended level_;
   const std::int64_t first_, last_;
+  const TNegligibleSteps negligible_;
   TReducedBases& bases_;
 
   std::array<bool, kSteps> rounds_{}, inLattice_{};
@@ -211,7 +218,8 @@ void TResidueQuestion::ChooseUnit() {
   int largestGrid = std::numeric_limits<int>::min();
   int leastExponent = std::numeric_limits<int>::max();
   for (std::size_t s = 0; s < kSteps; ++s) {
-    inLattice_[s] = rounds_[s] && band_.steps[s].errorExponent + 1 + kNegligibleBits > slackBit;
+    inLattice_[s] = rounds_[s] && (negligible_ == TNegligibleSteps::InTheLattice ||
+                                   band_.steps[s].errorExponent + 1 + kNegligibleBits > slackBit);
     if (!inLattice_[s]) continue;
     largestGrid = std::max(largestGrid, band_.steps[s].mostGrid);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -546,8 +554,10 @@ const TPreparedLattice& TReducedBases::Keep(const TShape& shape, const TPrepared
 
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
                                 std::int64_t first, std::int64_t last, std::int64_t mostWork,
-                                std::size_t mostCandidates, TReducedBases& bases) {
-  return TResidueQuestion(routes, band, level, first, last, bases).Run(mostWork, mostCandidates);
+                                std::size_t mostCandidates, TNegligibleSteps negligible,
+                                TReducedBases& bases) {
+  return TResidueQuestion(routes, band, level, first, last, negligible, bases)
+      .Run(mostWork, mostCandidates);
 }
 
 }  // namespace transport

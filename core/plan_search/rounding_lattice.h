@@ -60,13 +60,19 @@ class TReducedBases {
   std::size_t count_ = 0, next_ = 0;
 };
 
+// The steps whose rounding error is negligible beside what the level
+// leaves: free within their bounds (a smaller lattice, whose boxes are
+// looser by their errors), or coordinates of the lattice like the others.
+enum class TNegligibleSteps : unsigned char { LeftFree, InTheLattice };
+
 // The plans of [first, last], a window of band, that may have t(x) <=
 // level, with at most mostWork lattice points tried and mostCandidates
-// found. Preconditions: band
-// models routes over a range holding [first, last]; first <= last; level is
-// finite and not negative; bases serves this task only.
+// found. Preconditions: band models routes over a range holding [first,
+// last]; first <= last; level is finite and not negative; bases serves
+// this task only.
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
                                 std::int64_t first, std::int64_t last, std::int64_t mostWork,
-                                std::size_t mostCandidates, TReducedBases& bases);
+                                std::size_t mostCandidates, TNegligibleSteps negligible,
+                                TReducedBases& bases);
 
 }  // namespace transport

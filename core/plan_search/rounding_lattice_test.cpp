@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -15,32 +16,42 @@
 namespace transport {
 namespace {
 
-// Checks that the candidates of [first, last] at level hold every plan
-// there whose total is at or below it.
+// Checks that the candidates of [first, last] at level, with the
+// negligible steps free and in the lattice, hold every plan there whose
+// total is at or below it, and no plan outside. listed counts the listings
+// checked, of each kind; with the negligible steps in the lattice a
+// listing may be incomplete (a step whose offsets pass its modulus gives
+// each plan many points), and is then not checked.
 ::testing::AssertionResult ListsEveryPlanAtOrBelow(const TTransportTask& task,
                                                    const TRoutes& routes, const TBand& band,
                                                    Extended level, std::int64_t first,
-                                                   std::int64_t last, int& listed) {
-  TReducedBases bases;
-  const TCandidates candidates =
-      CandidatesAtOrBelow(routes, band, level, first, last, 1 << 30, 1 << 30, bases);
-  if (candidates.listing == TCandidateListing::Unconstrained ||
-      candidates.listing == TCandidateListing::Unmodelled) {
-    return ::testing::AssertionSuccess();  // every plan stays a candidate
-  }
-  if (candidates.listing != TCandidateListing::Listed) {
-    return ::testing::AssertionFailure() << "not listed with unbounded work";
-  }
-  ++listed;
-  const std::set<std::int64_t> plans(candidates.plans.begin(), candidates.plans.end());
-  for (std::int64_t x = first; x <= last; ++x) {
-    if (plans.contains(x) && (x < first || x > last)) {
-      return ::testing::AssertionFailure() << "candidate " << x << " outside the window";
+                                                   std::int64_t last, std::array<int, 2>& listed) {
+  for (const TNegligibleSteps negligible :
+       {TNegligibleSteps::LeftFree, TNegligibleSteps::InTheLattice}) {
+    TReducedBases bases;
+    constexpr std::int64_t kMostWork = 1 << 22;
+    const TCandidates candidates = CandidatesAtOrBelow(routes, band, level, first, last, kMostWork,
+                                                       8 * kMostWork, negligible, bases);
+    if (candidates.listing == TCandidateListing::Unconstrained ||
+        candidates.listing == TCandidateListing::Unmodelled) {
+      continue;  // every plan stays a candidate
     }
-    if (PlanTotal(task, static_cast<std::int32_t>(x)) <= level && !plans.contains(x)) {
+    if (candidates.listing != TCandidateListing::Listed) {
+      if (negligible == TNegligibleSteps::InTheLattice) continue;
+      return ::testing::AssertionFailure() << "not listed with " << kMostWork << " tries";
+    }
+    ++listed[static_cast<std::size_t>(negligible)];
+    const std::set<std::int64_t> plans(candidates.plans.begin(), candidates.plans.end());
+    if (!plans.empty() && (*plans.begin() < first || *plans.rbegin() > last)) {
       return ::testing::AssertionFailure()
-             << "plan " << x << " at or below the level is missing, window " << first << ".."
-             << last;
+             << "a candidate outside the window " << first << ".." << last;
+    }
+    for (std::int64_t x = first; x <= last; ++x) {
+      if (PlanTotal(task, static_cast<std::int32_t>(x)) <= level && !plans.contains(x)) {
+        return ::testing::AssertionFailure()
+               << "plan " << x << " at or below the level is missing, window " << first << ".."
+               << last << (negligible == TNegligibleSteps::LeftFree ? "" : ", every step in");
+      }
     }
   }
   return ::testing::AssertionSuccess();
@@ -67,7 +78,7 @@ TEST(CandidatesAtOrBelow, ListEveryPlanAtOrBelowTheLevel) {
   // Windows of up to 2000 plans in the bands of random tasks of the kinds
   // whose rounding is noise; each at the levels a search asks about.
   test_support::TTaskMaker maker(20261227);
-  int listed = 0;
+  std::array<int, 2> listed{};  // with the negligible steps free, and in the lattice
   for (int round = 0; round < 4; ++round) {
     for (const auto& kind : test_support::kCostKinds) {
       if (!kind.longRanges) continue;
@@ -93,7 +104,8 @@ TEST(CandidatesAtOrBelow, ListEveryPlanAtOrBelowTheLevel) {
       }
     }
   }
-  EXPECT_GT(listed, 200);
+  EXPECT_GT(listed[0], 200);
+  EXPECT_GT(listed[1], 200);
 }
 
 TEST(CandidatesAtOrBelow, TellsWhereTheLatticeSaysNothing) {
@@ -103,17 +115,18 @@ TEST(CandidatesAtOrBelow, TellsWhereTheLatticeSaysNothing) {
   TReducedBases bases;
   const TRoutes exactRoutes = RoutesOf(integers);
   EXPECT_EQ(CandidatesAtOrBelow(exactRoutes, ModelBand(exactRoutes, 0, 3000), 1e9, 0, 3000, 1000,
-                                100, bases)
+                                100, TNegligibleSteps::LeftFree, bases)
                 .listing,
             TCandidateListing::Unconstrained);
   const TTransportTask tenths{1 << 20, 1 << 20, 1 << 20, 1 << 20, 0.1, 0.1, 0.1, 0.1};
   const TRoutes routes = RoutesOf(tenths);
   const TBand band = ModelBand(routes, 1 << 19, (1 << 19) + 5000);
-  EXPECT_EQ(
-      CandidatesAtOrBelow(routes, band, 1e12, 1 << 19, (1 << 19) + 5000, 1000, 100, bases).listing,
-      TCandidateListing::Unconstrained);
-  const TCandidates none =
-      CandidatesAtOrBelow(routes, band, 1, 1 << 19, (1 << 19) + 5000, 1000, 100, bases);
+  EXPECT_EQ(CandidatesAtOrBelow(routes, band, 1e12, 1 << 19, (1 << 19) + 5000, 1000, 100,
+                                TNegligibleSteps::LeftFree, bases)
+                .listing,
+            TCandidateListing::Unconstrained);
+  const TCandidates none = CandidatesAtOrBelow(routes, band, 1, 1 << 19, (1 << 19) + 5000, 1000,
+                                               100, TNegligibleSteps::LeftFree, bases);
   EXPECT_EQ(none.listing, TCandidateListing::Listed);
   EXPECT_TRUE(none.plans.empty());
 }
@@ -127,15 +140,15 @@ TEST(CandidatesAtOrBelow, StopsWhereTheWorkOrTheCandidatesAreTooMany) {
   const TBand band = ModelBand(routes, first, last);
   const Extended level = PlanTotal(task, static_cast<std::int32_t>(first));
   TReducedBases bases;
-  const TCandidates all =
-      CandidatesAtOrBelow(routes, band, level, first, last, 1 << 30, 1 << 30, bases);
+  const TCandidates all = CandidatesAtOrBelow(routes, band, level, first, last, 1 << 30, 1 << 30,
+                                              TNegligibleSteps::LeftFree, bases);
   ASSERT_EQ(all.listing, TCandidateListing::Listed);
   ASSERT_GT(all.plans.size(), 40u);
-  const TCandidates fewWork =
-      CandidatesAtOrBelow(routes, band, level, first, last, 4, 1 << 30, bases);
+  const TCandidates fewWork = CandidatesAtOrBelow(routes, band, level, first, last, 4, 1 << 30,
+                                                  TNegligibleSteps::LeftFree, bases);
   EXPECT_EQ(fewWork.listing, TCandidateListing::TooMuchWork);
-  const TCandidates fewPlans =
-      CandidatesAtOrBelow(routes, band, level, first, last, 1 << 30, 10, bases);
+  const TCandidates fewPlans = CandidatesAtOrBelow(routes, band, level, first, last, 1 << 30, 10,
+                                                   TNegligibleSteps::LeftFree, bases);
   EXPECT_EQ(fewPlans.listing, TCandidateListing::TooMuchWork);
   EXPECT_GE(fewPlans.plans.size(), 10u);
   EXPECT_LT(fewPlans.plans.size(), all.plans.size());
@@ -147,10 +160,10 @@ TEST(CandidatesAtOrBelow, LeavesOverflowToTheScan) {
   const TTransportTask task{3000, 3000, 3000, 3000, DBL_MAX, DBL_MAX, 0.5, 0.5};
   const TRoutes routes = RoutesOf(task);
   TReducedBases bases;
-  EXPECT_EQ(
-      CandidatesAtOrBelow(routes, ModelBand(routes, 0, 3000), DBL_MAX, 0, 3000, 1000, 100, bases)
-          .listing,
-      TCandidateListing::Unmodelled);
+  EXPECT_EQ(CandidatesAtOrBelow(routes, ModelBand(routes, 0, 3000), DBL_MAX, 0, 3000, 1000, 100,
+                                TNegligibleSteps::LeftFree, bases)
+                .listing,
+            TCandidateListing::Unmodelled);
 }
 
 }  // namespace
