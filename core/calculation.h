@@ -1,7 +1,8 @@
 // One calculation request: from the eight typed texts to either a message
 // for the user or the cheapest plan with the texts that show it.
 //
-// This is the whole calculation core; it knows nothing of any window.
+// The window's one entry to the calculation core (core/), which knows
+// nothing of any window.
 #pragma once
 
 #include <array>

@@ -170,13 +170,15 @@ struct TWrittenCost {
   std::int64_t exponent = 0;
 };
 
+enum class TDigitPlace : unsigned char { BeforeThePoint, AfterThePoint };
+
 // Reads digits from text[i] on into cost, counting them as fraction digits
-// where fractional; true where it read any.
-bool ReadDigits(std::string_view text, std::size_t& i, bool fractional, TWrittenCost& cost) {
+// after the point; true where it read any.
+bool ReadDigits(std::string_view text, std::size_t& i, TDigitPlace place, TWrittenCost& cost) {
   const std::size_t first = i;
   for (; i < text.size() && IsDigit(text[i]); ++i) {
     if (!cost.significant.empty() || text[i] != '0') cost.significant.push_back(text[i]);
-    if (fractional) --cost.exponent;
+    if (place == TDigitPlace::AfterThePoint) --cost.exponent;
   }
   return i > first;
 }
@@ -207,12 +209,12 @@ std::optional<TWrittenCost> ReadCost(std::string_view text, std::string_view dec
   std::size_t i = 0;
   cost.negative = text[i] == '-';
   if (text[i] == '+' || text[i] == '-') ++i;
-  bool anyDigit = ReadDigits(text, i, false, cost);
+  bool anyDigit = ReadDigits(text, i, TDigitPlace::BeforeThePoint, cost);
   // Either side of the separator may lack digits (",5" and "5," are read),
   // but a number needs at least one digit.
   if (!decimalSeparator.empty() && text.substr(i).starts_with(decimalSeparator)) {
     i += decimalSeparator.size();
-    anyDigit = ReadDigits(text, i, true, cost) || anyDigit;
+    anyDigit = ReadDigits(text, i, TDigitPlace::AfterThePoint, cost) || anyDigit;
   }
   if (!anyDigit || !ReadExponent(text, i, cost) || i != text.size()) return std::nullopt;
   return cost;

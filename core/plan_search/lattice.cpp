@@ -114,6 +114,9 @@ void SubtractMultiple(TWideBox& box, std::size_t k, std::size_t i, TInt128 q) {
 // Makes |mu(k, i)| at most about 1/2 for every i < k; the row is recomputed
 // after each pass, as floating point may leave a large coefficient behind.
 void SizeReduce(TWideBox& box, TGramSchmidt& gs, std::size_t k) {
+  // One pass leaves at most a coefficient or two that floating point got
+  // wrong; four are plenty, and a basis left a little long still lists the
+  // same points.
   constexpr int kPasses = 4;
   for (int pass = 0; pass < kPasses; ++pass) {
     bool changed = false;

@@ -21,6 +21,7 @@
 
 namespace transport {
 
+// One coordinate for x and one for each of the seven steps of a total.
 inline constexpr int kMaxLatticeDimension = 8;
 
 using TLatticeVector = std::array<TInt128, kMaxLatticeDimension>;
@@ -31,6 +32,8 @@ struct TLatticeConstraint {
   TInt128 low = 0, high = 0;
 };
 
+// The plan search's two: the sum of the residues, and that sum less the
+// slope times x.
 inline constexpr int kMaxLatticeConstraints = 2;
 
 struct TLatticeBox {

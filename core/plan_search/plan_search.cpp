@@ -260,7 +260,8 @@ class TPlanSearch {
   // The width of the window after one of width window listed with work
   // tries: the tries per plan stay about the same from one window to the
   // next, so the next is sized for half the tries allowed, at most eight
-  // times as wide.
+  // times as wide (a window of few candidates says little of one far
+  // wider).
   static std::int64_t NextWindow(std::int64_t window, std::int64_t work, std::int64_t tries) {
     constexpr std::int64_t kMostGrowth = 8;
     const std::int64_t wanted = tries / 2;

@@ -118,7 +118,8 @@ class TResidueQuestion {
     std::uint64_t slope, start, mask;
   };
   TCongruence CongruenceOf(std::size_t s, int bits) const;
-  std::pair<TInt128, TInt128> ResidueBounds(std::size_t s, int grid, bool odd) const;
+  enum class TTies : unsigned char { Possible, Excluded };
+  std::pair<TInt128, TInt128> ResidueBounds(std::size_t s, int grid, TTies ties) const;
   void ToCoordinates(TLatticeVector& vector,
                      const std::array<std::size_t, kSteps>& coordinate) const;
   void AddSumConstraints(TLatticeBox& box) const;
@@ -394,14 +395,14 @@ TResidueQuestion::TCongruence TResidueQuestion::CongruenceOf(std::size_t s, int 
 }
 
 // The bounds of step s's residue in units in a cell: within the half of
-// its grid there (the finer of two grids bounds it more), and where the
-// cell has the result an odd multiple of the grid, short of a tie, which
-// goes to even.
+// its grid there (the finer of two grids bounds it more), and where ties
+// are excluded (the cell has the result an odd multiple of the grid, and
+// a tie goes to even) short of the half by the input's least bit.
 std::pair<TInt128, TInt128> TResidueQuestion::ResidueBounds(std::size_t s, int grid,
-                                                            bool odd) const {
+                                                            TTies ties) const {
   const TInt128 half = TInt128{1} << (grid - 1 - unit_);
   TInt128 low = std::max(low_[s], -half), high = std::min(high_[s], half);
-  if (odd) {
+  if (ties == TTies::Excluded) {
     const TInt128 least = TInt128{1} << (band_.steps[s].inputLowest - unit_);
     low = std::max(low, -half + least);
     high = std::min(high, half - least);
@@ -458,7 +459,7 @@ TLatticeBox TResidueQuestion::LatticeOf(const TCell& cell) const {
     // An odd result: 2^(grid - w) more.
     if (odd)
       congruence.start = (congruence.start - (std::uint64_t{1} << (bits - 1))) & congruence.mask;
-    const auto [low, high] = ResidueBounds(s, grid, odd);
+    const auto [low, high] = ResidueBounds(s, grid, odd ? TTies::Excluded : TTies::Possible);
     box.basis[0][c] = congruence.slope;
     box.basis[c][c] = TInt128{1} << bits;
     box.origin[c] = congruence.start;
