@@ -1,11 +1,11 @@
 // The reference scan and the fast search side by side on the widest ranges,
-// one pair of benchmarks per kind of cost; then a sweep of random widest
-// tasks over the cost kinds of the differential test, where the fast search
-// alone is timed on every task and the scan beside it on the slowest ones.
-// Ends with a table of the fast search's time against the scan's, both
-// measured in this run.
+// one pair of benchmarks per kind of cost, and on ranges of 2^20 and 2^23
+// plans of some of them; then a sweep of random widest tasks over the cost
+// kinds of the differential test, where the fast search alone is timed on
+// every task and the scan beside it on the slowest ones. Ends with a table
+// of the fast search's time against the scan's, both measured in this run.
 //
-// Own options (before Google Benchmark's): --sweep=N tasks (default 608),
+// Own options (before Google Benchmark's): --sweep=N tasks (default 5000),
 // --sweep_seed=S (default 20261224), --sweep_scans=K slowest tasks to scan
 // (default 3).
 #include <benchmark/benchmark.h>
@@ -133,7 +133,7 @@ std::vector<TSwept> Sweep(long tasks, long seed) {
 
 int main(int argc, char** argv) {
   namespace support = transport::test_support;
-  const long sweepTasks = TakeOption(argc, argv, "sweep", 608);
+  const long sweepTasks = TakeOption(argc, argv, "sweep", 5000);
   const long sweepSeed = TakeOption(argc, argv, "sweep_seed", 20261224);
   const long sweepScans = TakeOption(argc, argv, "sweep_scans", 3);
 
@@ -151,6 +151,28 @@ int main(int argc, char** argv) {
   };
   for (const auto& [name, task] : support::kWidestTasks) add(name, task);
   for (const auto& [name, task] : support::kHeavyTasks) add(name, task);
+  // Shorter ranges of the kinds whose rounding decides: the search must not
+  // lose to the scan there either.
+  const std::string shorter[] = {"decimals, flat",
+                                 "all costs equal",
+                                 "one ulp apart",
+                                 "noise decides, rising",
+                                 "decimals in the thousands, every plan costs the same",
+                                 "typed decimals, flat",
+                                 "{a, b, a, b} of 53 bits, 27 binades apart, near 2^470",
+                                 "{a, a, b, b} of 53 bits, 13 binades apart, near 2^-117",
+                                 "zeros beside huge costs",
+                                 "costs a few ulps apart",
+                                 "subnormal and normal costs",
+                                 "flat pairs of 1 + 2^-52"};
+  for (const int bits : {20, 23}) {
+    for (const auto& [name, task] : support::kWidestTasks) {
+      if (std::find(std::begin(shorter), std::end(shorter), name) == std::end(shorter)) continue;
+      TTransportTask narrower = task;
+      narrower.Supply1 = narrower.Supply2 = narrower.Demand1 = narrower.Demand2 = 1 << bits;
+      add(std::string(name) + ", 2^" + std::to_string(bits) + " plans", narrower);
+    }
+  }
 
   const std::vector<TSwept> swept = Sweep(sweepTasks, sweepSeed);
   std::printf("Sweep: %zu widest tasks over %zu kinds of cost, seed %ld; the fast search alone:\n",
@@ -160,7 +182,10 @@ int main(int argc, char** argv) {
                 transport::SearchPathName(swept[i].path), support::Describe(swept[i].task).c_str());
   }
   if (!swept.empty()) {
-    std::printf("  median %.3f ms\n", swept[swept.size() / 2].seconds * 1e3);
+    // swept is slowest first.
+    std::printf("  median %.3f ms, slowest 1 %% from %.3f ms, slowest %.3f ms\n",
+                swept[swept.size() / 2].seconds * 1e3, swept[swept.size() / 100].seconds * 1e3,
+                swept.front().seconds * 1e3);
   }
   for (long i = 0; i < sweepScans && i < static_cast<long>(swept.size()); ++i) {
     add("sweep, slowest " + std::to_string(i + 1) + " (" + swept[static_cast<std::size_t>(i)].kind +

@@ -70,18 +70,41 @@ inline constexpr TNamedTask kWidestTasks[] = {
      {kMax, kMax, kMax, kMax, 1234.56, 4321.09, 2222.22, 5308.75}},
     {"the same, uneven",
      {kMax, 1500000000, 1600000000, kMax - 100000000, 2718.28, 3141.59, 1414.21, 1837.52}},
-};
-
-// The slowest of the widest tasks for the search: up to a tenth of a second
-// optimised, far more in a debug build, so only the benchmark runs them (and
-// checks them against the scan). Totals beyond the double range, flat, and
-// rounding noise everywhere, so that the least Extended total decides: in
-// the first two a period of 2^22 or 2^23 plans is scanned in the bands near
-// the ends of the range; in the third the first sum adds a near-constant to
-// the second, which leaves classes of one significand; in the last the sums
-// mix two 53-bit significands 27 binades apart, and the rectangles of
-// classes come from the sums that the smaller one's products feed.
-inline constexpr TNamedTask kHeavyTasks[] = {
+    // Costs as a person types them, with one decimal, flat: 387.3 + 389.2
+    // = 693 + 83.5.
+    {"typed decimals, flat", {kMax, kMax, kMax, kMax, 387.3, 693, 83.5, 389.2}},
+    {"typed decimals, flat, counts 2^30",
+     {1 << 30, 1 << 30, 1 << 30, 1 << 30, 387.3, 693, 83.5, 389.2}},
+    // Two 53-bit significands far apart, in the three flat patterns.
+    {"{a, b, a, b} of 53 bits, 27 binades apart, near 2^470",
+     {kMax - 3, kMax - 12, kMax, kMax - 15, 0x1.655debd1b28dfp+470, 0x1.a6c89d9c1f965p+443,
+      0x1.655debd1b28dfp+470, 0x1.a6c89d9c1f965p+443}},
+    {"{a, a, b, b} of 53 bits, 13 binades apart, near 2^-117",
+     {kMax - 4, kMax - 3, kMax, kMax - 7, 0x1.17fa1b1ec0af9p-104, 0x1.17fa1b1ec0af9p-104,
+      0x1.3403444e7b539p-117, 0x1.3403444e7b539p-117}},
+    {"beyond the double range, {b, a, b, a} of 53 bits, 40 binades apart",
+     {kMax, kMax - 9, kMax - 2, kMax - 11, 0x1.a6c89d9c1f965p+960, 0x1.655debd1b28dfp+1000,
+      0x1.a6c89d9c1f965p+960, 0x1.655debd1b28dfp+1000}},
+    {"zeros beside huge costs",
+     {kMax, kMax, kMax, kMax, 0, 0x1.3ae0f7d6b7a3bp+960, 0, 0x1.3ae0f7d6b7a3bp+960}},
+    {"costs a few ulps apart",
+     {kMax, kMax, kMax, kMax, 0x1.6a09e667f3bd0p-1, 0x1.6a09e667f3bcbp-1, 0x1.6a09e667f3bcep-1,
+      0x1.6a09e667f3bcdp-1}},
+    {"subnormal and normal costs",
+     {kMax, kMax, kMax, kMax, 0x0.0000000b3c2d1p-1022, 0x1.4f8b588e368f1p-1010,
+      0x0.000a1b2c3d4e5p-1022, 0x1.0000000000001p-1020}},
+    // Flat pairs of the significand 1 + 2^-52 or 2 - 2^-52, whose products'
+    // residues drift by one unit a plan.
+    {"flat pairs of 1 + 2^-52, counts 2^30",
+     {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0x1.0000000000001p+41, 0x1.0000000000001p+41,
+      0x1.0000000000001p+3, 0x1.0000000000001p+3}},
+    {"flat pairs of 1 + 2^-52",
+     {kMax, kMax, kMax, kMax, 0x1.0000000000001p+41, 0x1.0000000000001p+41, 0x1.0000000000001p+3,
+      0x1.0000000000001p+3}},
+    {"flat pairs of 2 - 2^-52, {a, b, a, b}",
+     {kMax - 1, kMax - 8, kMax, kMax - 9, 0x1.fffffffffffffp+29, 0x1.fffffffffffffp+41,
+      0x1.fffffffffffffp+29, 0x1.fffffffffffffp+41}},
+    // Once the slowest for the search, now ordinary.
     {"beyond the double range, DBL_MAX and DBL_MAX / 3, flat",
      {kMax - 14, 1477005881, kMax, 1477005867, DBL_MAX, DBL_MAX, DBL_MAX / 3, DBL_MAX / 3}},
     {"beyond the double range, four significands, flat",
@@ -93,6 +116,29 @@ inline constexpr TNamedTask kHeavyTasks[] = {
     {"beyond the double range, {a, b, a, b} of 53 bits, 27 binades apart",
      {kMax - 3, kMax - 12, kMax, kMax - 15, 0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993,
       0x1.655debd1b28dfp+1020, 0x1.a6c89d9c1f965p+993}},
+};
+
+// The slowest widest tasks known for the search, from sweeps of random
+// widest tasks: up to seconds optimised, far more in a debug build, so only
+// the benchmark runs them (and checks them against the scan). Two
+// significands in flat pairs, where the lattice lists many points for few
+// plans; the last two are the slowest with double totals.
+inline constexpr TNamedTask kHeavyTasks[] = {
+    {"{a, a, b, b} of 41 and 45 bits, 7 binades apart, counts 2^30",
+     {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0x1.0dc527e533p+62, 0x1.0dc527e533p+62,
+      0x1.50388cc9d61p+55, 0x1.50388cc9d61p+55}},
+    {"{a, a, b, b} of 53 bits, one binade, counts 2^30",
+     {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0x1.a4dc48f256425p+46, 0x1.a4dc48f256425p+46,
+      0x1.e7fb074a00227p+46, 0x1.e7fb074a00227p+46}},
+    {"beyond the double range, {a, a, b, b} of 53 bits, 28 binades apart",
+     {1531508110, kMax - 18, kMax, 1531508092, 0x1.48161fab8d121p+1020, 0x1.48161fab8d121p+1020,
+      0x1.d41808579ea5fp+992, 0x1.d41808579ea5fp+992}},
+    {"{a, a, b, b} of 53 bits, 29 binades apart, near 2^-57",
+     {1370845732, kMax, kMax, 1370845732, 0x1.497d91c11dd81p-57, 0x1.497d91c11dd81p-57,
+      0x1.7274300941c8fp-86, 0x1.7274300941c8fp-86}},
+    {"{a, b, a, b} of 53 bits, 29 binades apart, near 2^503",
+     {kMax - 6, kMax, kMax, kMax - 6, 0x1.3265e202e0103p+503, 0x1.c4b190bc47ae3p+532,
+      0x1.3265e202e0103p+503, 0x1.c4b190bc47ae3p+532}},
 };
 
 }  // namespace transport::test_support
