@@ -178,6 +178,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   scrollArea->setWidget(clientArea);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The window may be made as small as the user likes (the design sets no
+  // least size); nor does the layout tell the window system one.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   layout->addWidget(scrollArea);
 
   for (const Control& c : controls) {

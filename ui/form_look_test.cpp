@@ -13,18 +13,14 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "ui/testing/form_driver.h"
+#include "ui/testing/form_test_case.h"
 
 using namespace transport::testing;
 
-class FormLookTest : public QObject {
+class FormLookTest : public FormTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { FormDriver::Prepare(); }
-  void init() { form_.Open(); }
-  void cleanup() { QCOMPARE(form_.Close(), QStringList{}); }
-
   void startsAsDesigned();
   void controlsStackAsDesigned();
   void fontsResolveToInstalledFaces_data();
@@ -41,9 +37,6 @@ class FormLookTest : public QObject {
   void handwritingSignsHaveRegularStrokes_data();
   void handwritingSignsHaveRegularStrokes();
   void showsItsOwnIcon();
-
- private:
-  FormDriver form_;
 };
 
 void FormLookTest::startsAsDesigned() {

@@ -8,18 +8,14 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "ui/testing/form_driver.h"
+#include "ui/testing/form_test_case.h"
 
 using namespace transport::testing;
 
-class HelpPageTest : public QObject {
+class HelpPageTest : public FormTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { FormDriver::Prepare(); }
-  void init() { form_.Open(); }
-  void cleanup() { QCOMPARE(form_.Close(), QStringList{}); }
-
   void helpPageComesAndGoes();
   void helpPageHidesTheTotalOnly();
   void helpPageHoldsTheHelpText();
@@ -27,9 +23,6 @@ class HelpPageTest : public QObject {
   void helpPageShowsFifteenLines();
   void everyHelpLineIsOneMemoLine();
   void memoStillWrapsALineThatCannotFit();
-
- private:
-  FormDriver form_;
 };
 
 void HelpPageTest::helpPageComesAndGoes() {

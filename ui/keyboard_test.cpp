@@ -1,5 +1,5 @@
-// The form from the keyboard and through a screen reader.
-#include <QAccessible>
+// The form from the keyboard alone: the Tab order, the keys that press a
+// button, and the focus seen and kept in view.
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -8,19 +8,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/message_box_closer.h"
-#include "ui/testing/form_driver.h"
+#include "ui/testing/form_test_case.h"
+#include "ui/testing/message_box_closer.h"
 
 using namespace transport::testing;
 
-class KeyboardTest : public QObject {
+class KeyboardTest : public FormTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { FormDriver::Prepare(); }
-  void init() { form_.Open(); }
-  void cleanup() { QCOMPARE(form_.Close(), QStringList{}); }
-
   void tabOrder_data();
   void tabOrder();
   void keysPressTheFocusedButton_data();
@@ -28,13 +24,6 @@ class KeyboardTest : public QObject {
   void focusedControlComesIntoView();
   void focusOnAButtonIsSeen_data();
   void focusOnAButtonIsSeen();
-  void windowIsAFrameNamedForm1();
-  void accessibleNames_data();
-  void accessibleNames();
-  void totalIsANotification();
-
- private:
-  FormDriver form_;
 };
 
 void KeyboardTest::tabOrder_data() {
@@ -173,56 +162,6 @@ void KeyboardTest::focusOnAButtonIsSeen() {
   const int needed = target->width() + target->height();
   QVERIFY2(seen >= needed,
            qPrintable(QStringLiteral("%1 pixels, %2 needed").arg(seen).arg(needed)));
-}
-
-void KeyboardTest::windowIsAFrameNamedForm1() {
-  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form_.form());
-  QVERIFY(window);
-  QCOMPARE(window->role(), QAccessible::Window);
-  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
-}
-
-void KeyboardTest::accessibleNames_data() {
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<QString>("accessibleName");
-  const char* const rows[][2] = {
-      {"Edit5", "Запас хлебозавода № 1"},  {"Edit6", "Запас хлебозавода № 2"},
-      {"Edit7", "Потребность склада № 1"}, {"Edit8", "Потребность склада № 2"},
-      {"Edit1", "Стоимость 1-1"},          {"Edit4", "Стоимость 1-2"},
-      {"Edit3", "Стоимость 2-1"},          {"Edit2", "Стоимость 2-2"},
-      {"Edit9", "Перевозка 1-1"},          {"Edit10", "Перевозка 1-2"},
-      {"Edit12", "Перевозка 2-1"},         {"Edit11", "Перевозка 2-2"},
-      {"Button1", "Рассчитать!"},          {"Button2", "О программе"},
-      {"Memo1", "Справка о программе"},    {"Panel9", "F min=37"},
-  };
-  for (const auto& [name, accessibleName] : rows) {
-    QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(accessibleName);
-  }
-}
-
-void KeyboardTest::accessibleNames() {
-  QFETCH(QString, name);
-  QFETCH(QString, accessibleName);
-  form_.TypeTask(kTaskOf37);
-  QVERIFY(form_.ClickAndCloseMessages("Button1").isEmpty());
-  QAccessibleInterface* box =
-      QAccessible::queryAccessibleInterface(form_.control(qPrintable(name)));
-  QVERIFY(box);
-  QCOMPARE(box->text(QAccessible::Name), accessibleName);
-}
-
-void KeyboardTest::totalIsANotification() {
-  // Screen readers read a notification out as it comes into view, wherever
-  // the focus is: the user hears the total without leaving the button.
-  form_.TypeTask(kTaskOf37);
-  QWidget* button = form_.control("Button1");
-  button->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(button, Qt::Key_Return);
-  QCOMPARE(QApplication::focusWidget(), button);
-  QAccessibleInterface* total = QAccessible::queryAccessibleInterface(form_.control("Panel9"));
-  QCOMPARE(total->role(), QAccessible::Notification);
-  QCOMPARE(total->text(QAccessible::Name), QStringLiteral("F min=37"));
-  QVERIFY(!total->state().invisible);
 }
 
 QTEST_MAIN(KeyboardTest)

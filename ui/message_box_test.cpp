@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "ui/message_box_closer.h"
+#include "ui/testing/message_box_closer.h"
 
 using transport::ApplicationTitle;
 using transport::ShowMessage;

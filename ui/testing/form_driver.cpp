@@ -8,7 +8,7 @@
 #include <QTextEdit>
 
 #include "ui/fonts.h"
-#include "ui/message_box_closer.h"
+#include "ui/testing/message_box_closer.h"
 
 namespace transport::testing {
 
