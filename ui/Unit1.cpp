@@ -9,11 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextBlockFormat>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QVBoxLayout>
-#include <cmath>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -24,6 +20,7 @@
 #include "ui/edit.h"
 #include "ui/fonts.h"
 #include "ui/help_text.h"
+#include "ui/memo.h"
 #include "ui/message_box.h"
 #include "ui/panel.h"
 #include "ui/placement.h"
@@ -39,7 +36,7 @@ const QColor kRed(0xFF, 0x00, 0x00);
 // The client area that a standard Windows frame leaves inside 850 x 638.
 constexpr QSize kClientSize(834, 599);
 constexpr QPoint kWindowPosition(773, 35);
-constexpr qreal kHelpLinePitch = 26;  // 1.6 em of the help text's 16 px
+constexpr int kHelpLinePitch = 26;  // 1.6 em of the help text's 16 px
 
 struct FontLook {
   const char* family;
@@ -101,7 +98,7 @@ void ScrollIntoView(QScrollArea* scrollArea, QWidget* control) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   using Slot = std::variant<TPanel * TForm1::*, TNoticePanel * TForm1::*, TEdit * TForm1::*,
-                            QPushButton * TForm1::*, QTextEdit * TForm1::*>;
+                            QPushButton * TForm1::*, TMemo * TForm1::*>;
   using PanelSlot = TPanel* TForm1::*;
   struct Control {
     Slot slot;
@@ -190,10 +187,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
           using Widget = std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
           auto* widget = new Widget(container);
           this->*member = widget;
-          if constexpr (std::is_same_v<Widget, QTextEdit>) {
-            widget->setAcceptRichText(false);
-            widget->setUndoRedoEnabled(false);
-            widget->setPlainText(transport::HelpLines().join(QLatin1Char('\n')));
+          if constexpr (std::is_same_v<Widget, TMemo>) {
+            widget->SetLines(transport::HelpLines());
           } else {
             widget->setText(QString::fromUtf8(c.text));
           }
@@ -211,27 +206,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // A long total shows whole, in a smaller size.
   Panel9->SetCaptionShrinksToFit(true);
 
-  Memo1->setReadOnly(true);
-  Memo1->setFocusPolicy(Qt::StrongFocus);
-  Memo1->setTabChangesFocus(true);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
   // The help lines' breaks were made for the designed face: the face that
   // stands in for it is condensed as little as keeps each of them one line.
   QFont helpFont = Memo1->font();
-  const int textWidth = Memo1->width() - 2 * Memo1->frameWidth() -
-                        Memo1->verticalScrollBar()->sizeHint().width() -
-                        2 * static_cast<int>(std::ceil(Memo1->document()->documentMargin()));
-  transport::CondenseToFit(helpFont, transport::HelpLines(), textWidth);
+  transport::CondenseToFit(helpFont, transport::HelpLines(), Memo1->TextWidth());
   Memo1->setFont(helpFont);
   // The designed face's line pitch, whatever the faces that stand in for it
   // declare: 16 lines of the help text in view.
-  QTextBlockFormat pitch;
-  pitch.setLineHeight(kHelpLinePitch, QTextBlockFormat::FixedHeight);
-  QTextCursor helpText(Memo1->document());
-  helpText.select(QTextCursor::Document);
-  helpText.mergeBlockFormat(pitch);
+  Memo1->SetLinePitch(kHelpLinePitch);
 
   // Return and the keypad's Enter press a focused button, as Space does.
   for (QPushButton* button : {Button1, Button2}) button->setAutoDefault(true);

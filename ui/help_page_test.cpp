@@ -1,6 +1,9 @@
 // The help page: how it comes and goes, and how its text reads.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -8,6 +11,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include "ui/memo.h"
 #include "ui/testing/form_test_case.h"
 
 using namespace transport::testing;
@@ -20,7 +24,9 @@ class HelpPageTest : public FormTestCase {
   void helpPageHidesTheTotalOnly();
   void helpPageHoldsTheHelpText();
   void calculationFromTheHelpPage();
-  void helpPageShowsFifteenLines();
+  void helpPageShowsSixteenWholeLines();
+  void scrollingMovesInWholeLines_data();
+  void scrollingMovesInWholeLines();
   void everyHelpLineIsOneMemoLine();
   void memoStillWrapsALineThatCannotFit();
 };
@@ -88,21 +94,209 @@ void HelpPageTest::calculationFromTheHelpPage() {
   QCOMPARE(form_.textOf("Button2"), QStringLiteral("Назад"));
 }
 
-void HelpPageTest::helpPageShowsFifteenLines() {
+namespace {
+
+// The lines of memo's text whose pitch lies wholly in the text area, and
+// those that lie in it in part.
+struct LinesInView {
+  int whole = 0, cut = 0;
+};
+
+LinesInView CountLinesInView(TMemo& memo) {
+  LinesInView count;
+  const int scrolled = memo.verticalScrollBar()->value();
+  const int height = memo.viewport()->height();
+  QTextDocument* text = memo.document();
+  for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+    const qreal top = text->documentLayout()->blockBoundingRect(block).top() - scrolled;
+    const qreal bottom = top + memo.LinePitch();
+    if (bottom <= 0 || top >= height) continue;
+    ++(top >= 0 && bottom <= height ? count.whole : count.cut);
+  }
+  return count;
+}
+
+enum class Scroll {
+  None,
+  WheelDown,
+  WheelUp,
+  PageDown,
+  PageUp,
+  ArrowDown,
+  ArrowUp,
+  ControlEnd,
+  ControlHome,
+  Home,
+  End,
+  BarArrowDown,
+  BarArrowUp,
+  BarTrackBelow,
+  BarTrackAbove,
+  ThumbDraggedDown,
+  ThumbDraggedUp
+};
+
+// The place of part of memo's vertical scroll bar, in the bar.
+QRect BarPart(QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.subControls = QStyle::SC_All;
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+void Wheel(TMemo& memo, int notches) {
+  QWidget* area = memo.viewport();
+  const QPoint at = area->rect().center();
+  QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(area, &wheel);
+}
+
+void DragThumb(QScrollBar* bar, int by) {
+  const QPoint from = BarPart(bar, QStyle::SC_ScrollBarSlider).center();
+  QTest::mousePress(bar, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 4; ++step) {
+    QMouseEvent move(QEvent::MouseMove, from + QPoint(0, by * step / 4),
+                     bar->mapToGlobal(from + QPoint(0, by * step / 4)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+  }
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, by));
+}
+
+void ScrollBy(TMemo& memo, Scroll way) {
+  QScrollBar* bar = memo.verticalScrollBar();
+  switch (way) {
+    case Scroll::None:
+      break;
+    case Scroll::WheelDown:
+      Wheel(memo, -1);
+      break;
+    case Scroll::WheelUp:
+      Wheel(memo, 1);
+      break;
+    case Scroll::PageDown:
+      QTest::keyClick(&memo, Qt::Key_PageDown);
+      break;
+    case Scroll::PageUp:
+      QTest::keyClick(&memo, Qt::Key_PageUp);
+      break;
+    case Scroll::ArrowDown:
+      for (int i = 0; i < 20; ++i) QTest::keyClick(&memo, Qt::Key_Down);
+      break;
+    case Scroll::ArrowUp:
+      for (int i = 0; i < 20; ++i) QTest::keyClick(&memo, Qt::Key_Up);
+      break;
+    case Scroll::ControlEnd:
+      QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+      break;
+    case Scroll::ControlHome:
+      QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+      break;
+    case Scroll::End:
+      QTest::keyClick(&memo, Qt::Key_End);
+      break;
+    case Scroll::Home:
+      QTest::keyClick(&memo, Qt::Key_Home);
+      break;
+    case Scroll::BarArrowDown:
+      QTest::mouseClick(bar, Qt::LeftButton, {},
+                        BarPart(bar, QStyle::SC_ScrollBarAddLine).center());
+      break;
+    case Scroll::BarArrowUp:
+      QTest::mouseClick(bar, Qt::LeftButton, {},
+                        BarPart(bar, QStyle::SC_ScrollBarSubLine).center());
+      break;
+    case Scroll::BarTrackBelow:
+      QTest::mouseClick(bar, Qt::LeftButton, {},
+                        BarPart(bar, QStyle::SC_ScrollBarAddPage).center());
+      break;
+    case Scroll::BarTrackAbove:
+      QTest::mouseClick(bar, Qt::LeftButton, {},
+                        BarPart(bar, QStyle::SC_ScrollBarSubPage).center());
+      break;
+    case Scroll::ThumbDraggedDown:
+      DragThumb(bar, 37);
+      break;
+    case Scroll::ThumbDraggedUp:
+      DragThumb(bar, -37);
+      break;
+  }
+}
+
+}  // namespace
+
+void HelpPageTest::helpPageShowsSixteenWholeLines() {
   QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
-  auto* memo = form_.control<QTextEdit>("Memo1");
-  const int bottom = memo->viewport()->height();
-  int wholeLines = 0;
-  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
-    const QTextLayout* layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-      QTextCursor cursor(block);
-      cursor.setPosition(block.position() + layout->lineAt(i).textStart());
-      const QRect line = memo->cursorRect(cursor);
-      if (line.top() >= 0 && line.bottom() < bottom) ++wholeLines;
+  auto* memo = form_.control<TMemo>("Memo1");
+  const LinesInView lines = CountLinesInView(*memo);
+  QCOMPARE(lines.whole, 16);
+  QCOMPARE(lines.cut, 0);
+  QVERIFY2(lines.whole >= 15, "fewer lines than the designed face shows");
+  QCOMPARE(memo->geometry(), QRect(10, 100, 800, 440));  // the designed place and size
+}
+
+void HelpPageTest::scrollingMovesInWholeLines_data() {
+  QTest::addColumn<Scroll>("start");  // where the view is brought first
+  QTest::addColumn<Scroll>("way");
+  QTest::addColumn<int>("moves");  // which way the view moves: 1 down, -1 up, 0 not
+  QTest::newRow("at opening") << Scroll::None << Scroll::None << 0;
+  QTest::newRow("wheel down") << Scroll::None << Scroll::WheelDown << 1;
+  QTest::newRow("wheel up") << Scroll::ControlEnd << Scroll::WheelUp << -1;
+  QTest::newRow("PageDown") << Scroll::None << Scroll::PageDown << 1;
+  QTest::newRow("PageUp") << Scroll::ControlEnd << Scroll::PageUp << -1;
+  QTest::newRow("arrow down") << Scroll::None << Scroll::ArrowDown << 1;
+  QTest::newRow("arrow up") << Scroll::ControlEnd << Scroll::ArrowUp << -1;
+  QTest::newRow("Ctrl+End") << Scroll::None << Scroll::ControlEnd << 1;
+  QTest::newRow("Ctrl+Home") << Scroll::ControlEnd << Scroll::ControlHome << -1;
+  QTest::newRow("End, along the line") << Scroll::PageDown << Scroll::End << 0;
+  QTest::newRow("Home, along the line") << Scroll::PageDown << Scroll::Home << 0;
+  QTest::newRow("scroll bar's down arrow") << Scroll::None << Scroll::BarArrowDown << 1;
+  QTest::newRow("scroll bar's up arrow") << Scroll::ControlEnd << Scroll::BarArrowUp << -1;
+  QTest::newRow("scroll bar's track below") << Scroll::None << Scroll::BarTrackBelow << 1;
+  QTest::newRow("scroll bar's track above") << Scroll::ControlEnd << Scroll::BarTrackAbove << -1;
+  QTest::newRow("thumb dragged down") << Scroll::None << Scroll::ThumbDraggedDown << 1;
+  QTest::newRow("thumb dragged up") << Scroll::ControlEnd << Scroll::ThumbDraggedUp << -1;
+}
+
+void HelpPageTest::scrollingMovesInWholeLines() {
+  QFETCH(Scroll, start);
+  QFETCH(Scroll, way);
+  QFETCH(int, moves);
+  QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
+  auto* memo = form_.control<TMemo>("Memo1");
+  memo->setFocus(Qt::TabFocusReason);
+  ScrollBy(*memo, start);
+  QScrollBar* bar = memo->verticalScrollBar();
+  const int before = bar->value();
+  ScrollBy(*memo, way);
+  const int after = bar->value();
+  QCOMPARE(after > before ? 1 : after < before ? -1 : 0, moves);
+  QCOMPARE(after % memo->LinePitch(), 0);
+  const LinesInView lines = CountLinesInView(*memo);
+  QCOMPARE(lines.whole, 16);
+  QCOMPARE(lines.cut, 0);
+  // The strip below the last whole line is blank: the memo's own fill,
+  // inside its frame and focus frame.
+  const QImage box = memo->grab().toImage();
+  const qreal scale = box.devicePixelRatio();
+  const int textBottom = memo->viewport()->geometry().bottom() + 1;
+  const QColor blank = memo->palette().color(QPalette::Base);
+  int marked = 0;
+  for (int y = qCeil(textBottom * scale); y < qFloor((memo->height() - 3) * scale); ++y) {
+    for (int x = qCeil(3 * scale); x < qFloor((memo->viewport()->geometry().right() + 1) * scale);
+         ++x) {
+      marked += box.pixelColor(x, y) != blank;
     }
   }
-  QVERIFY2(wholeLines >= 15, qPrintable(QStringLiteral("%1 lines").arg(wholeLines)));
+  QCOMPARE(marked, 0);
 }
 
 void HelpPageTest::everyHelpLineIsOneMemoLine() {

@@ -22,8 +22,8 @@ class KeyboardTest : public FormTestCase {
   void keysPressTheFocusedButton_data();
   void keysPressTheFocusedButton();
   void focusedControlComesIntoView();
-  void focusOnAButtonIsSeen_data();
-  void focusOnAButtonIsSeen();
+  void focusIsSeenOnEveryControl_data();
+  void focusIsSeenOnEveryControl();
 };
 
 void KeyboardTest::tabOrder_data() {
@@ -135,22 +135,48 @@ double Contrast(const QColor& a, const QColor& b) {
 
 }  // namespace
 
-void KeyboardTest::focusOnAButtonIsSeen_data() {
-  QTest::addColumn<QString>("button");
-  QTest::newRow("calculate") << "Button1";
-  QTest::newRow("help") << "Button2";
+void KeyboardTest::focusIsSeenOnEveryControl_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("before");  // where the focus comes from, by Tab
+  QTest::addColumn<bool>("helpPage");
+  QTest::newRow("calculate") << "Button1"
+                             << "Edit8" << false;
+  QTest::newRow("help") << "Button2"
+                        << "Edit12" << false;
+  QTest::newRow("back, on the help page") << "Button2"
+                                          << "Edit12" << true;
+  QTest::newRow("help text") << "Memo1"
+                             << "Button2" << true;
+  // Each box and the stop before it in the Tab order of the main page.
+  const char* const boxes[][2] = {{"Edit1", "Button2"}, {"Edit2", "Edit1"},   {"Edit3", "Edit2"},
+                                  {"Edit4", "Edit3"},   {"Edit5", "Edit4"},   {"Edit6", "Edit5"},
+                                  {"Edit7", "Edit6"},   {"Edit8", "Edit7"},   {"Edit9", "Button1"},
+                                  {"Edit10", "Edit9"},  {"Edit11", "Edit10"}, {"Edit12", "Edit11"}};
+  for (const auto& [box, previous] : boxes) {
+    QTest::addRow("empty box %s", box)
+        << QString::fromLatin1(box) << QString::fromLatin1(previous) << false;
+  }
+  QTest::newRow("empty box Edit1, on the help page") << "Edit1"
+                                                     << "Memo1" << true;
 }
 
-void KeyboardTest::focusOnAButtonIsSeen() {
-  // Where the focus mark differs from the button's unfocused look by a
+void KeyboardTest::focusIsSeenOnEveryControl() {
+  // Where the focus mark differs from the control's unfocused look by a
   // contrast of 3:1 or more (WCAG's for what the eye must find), over at
-  // least as many pixels as the button is wide and high.
-  QFETCH(QString, button);
-  QWidget* target = form_.control(qPrintable(button));
-  form_.control("Edit1")->setFocus(Qt::TabFocusReason);
+  // least as many pixels as the control is wide and high. An edit box is
+  // empty, so that no selected text marks it instead.
+  QFETCH(QString, control);
+  QFETCH(QString, before);
+  QFETCH(bool, helpPage);
+  form_.TypeTask(kTaskOf37);
+  QVERIFY(form_.ClickAndCloseMessages("Button1").isEmpty());  // the result boxes shown
+  if (helpPage) QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
+  for (auto* box : form_.form().findChildren<QLineEdit*>()) box->clear();
+  QWidget* target = form_.control(qPrintable(control));
+  form_.control(qPrintable(before))->setFocus(Qt::TabFocusReason);
   const QImage unfocused = target->grab().toImage();
-  target->setFocus(Qt::TabFocusReason);
-  QVERIFY(target->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), target);
   const QImage focused = target->grab().toImage();
   QCOMPARE(focused.size(), unfocused.size());
   int seen = 0;
