@@ -4,7 +4,8 @@
 #   program        building and running the program: compiler, CMake, Qt and
 #                  what the window needs at run time (packaging/runtime-depends)
 #   build          building and checking the code and its tests: GoogleTest,
-#                  clang-format, shellcheck
+#                  clang-format, shellcheck, and a widget style that the window
+#                  tests force on the window (Adwaita)
 #   cross          the aarch64 cross compiler and qemu, for the aarch64 preset
 #   desktop-tests  the X server, window manager, accessibility bus and Wayland
 #                  compositor that the tests of the real program run it on
@@ -19,7 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 declare -A parts=(
   [program]="g++ cmake ninja-build qt6-base-dev"
-  [build]="g++ clang cmake ninja-build clang-format shellcheck googletest libgtest-dev libgmock-dev"
+  [build]="g++ clang cmake ninja-build clang-format shellcheck googletest libgtest-dev libgmock-dev adwaita-qt6"
   [cross]="g++-aarch64-linux-gnu qemu-user"
   [desktop-tests]="xvfb xauth xdotool openbox x11-utils x11-apps dbus-daemon at-spi2-core python3-pyatspi weston"
   [package]="dpkg-dev lintian appstream desktop-file-utils"

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
-#include <QIcon>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,6 +15,7 @@
 
 #include "core/calculation.h"
 #include "ui/accessibility.h"
+#include "ui/busy_cursor.h"
 #include "ui/classic_look.h"
 #include "ui/edit.h"
 #include "ui/fonts.h"
@@ -24,6 +24,7 @@
 #include "ui/message_box.h"
 #include "ui/panel.h"
 #include "ui/placement.h"
+#include "ui/window_icon.h"
 
 namespace {
 
@@ -147,17 +148,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // clang-format on
 
   transport::InstallAccessibleInterfaces();
+  // The window's own style before anything else, so that no style the
+  // desktop or the user forces polishes a control first and leaves its
+  // marks (an edit box's inner padding, say).
+  transport::UseClassicStyle(this);
   setWindowTitle(QStringLiteral("Form1"));
-  // The small sizes from the renditions drawn for them, which read where the
-  // drawing would smear; the larger ones from the drawing (Qt's SVG icon
-  // engine keeps one pixmap only, so both go in as pixmaps).
-  QIcon icon;
-  for (int size : {16, 24, 32, 48}) {
-    icon.addFile(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size), QSize(size, size));
-  }
-  const QIcon drawing(QStringLiteral(":/icons/transport2x2.svg"));
-  for (int size : {64, 128, 256}) icon.addPixmap(drawing.pixmap(QSize(size, size)));
-  setWindowIcon(icon);
+  setWindowIcon(transport::WindowIcon());
   setFont(MakeFont(kWindowFont));
   QPalette workspace = transport::ClassicPalette();
   workspace.setColor(QPalette::Window, transport::kAppWorkSpace);
@@ -166,10 +162,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // The design does not move or resize anything with the window: a smaller
   // window scrolls over the fixed client area instead.
   auto* scrollArea = new QScrollArea(this);
+  scrollArea->setStyle(style());
   scrollArea->setFrameShape(QFrame::NoFrame);
   scrollArea->setFocusPolicy(Qt::NoFocus);
   scrollArea->setBackgroundRole(QPalette::Window);
   auto* clientArea = new QWidget;
+  clientArea->setStyle(style());
   clientArea->setObjectName(QStringLiteral("ClientArea"));
   clientArea->setFixedSize(kClientSize);
   scrollArea->setWidget(clientArea);
@@ -186,6 +184,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         [&](auto member) -> QWidget* {
           using Widget = std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
           auto* widget = new Widget(container);
+          widget->setStyle(style());
           this->*member = widget;
           if constexpr (std::is_same_v<Widget, TMemo>) {
             widget->SetLines(transport::HelpLines());
@@ -243,8 +242,11 @@ void TForm1::Button1Click() {
   // On Linux Qt takes it from the environment (LC_ALL, LC_NUMERIC, LANG) at
   // start-up: a change of the desktop's regional settings shows at the next
   // start.
-  const transport::TCalcOutcome outcome =
-      transport::CalculateRequest(texts, QLocale().decimalPoint().toStdString());
+  const transport::TCalcOutcome outcome = [&] {
+    // The search can take seconds, while the window does not answer.
+    const transport::BusyCursor busy;
+    return transport::CalculateRequest(texts, QLocale().decimalPoint().toStdString());
+  }();
   if (!outcome.MessageText.empty()) {
     transport::ShowMessage(this, QString::fromStdString(outcome.MessageText));
     return;

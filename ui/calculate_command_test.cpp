@@ -1,10 +1,14 @@
 // The calculate command: what the boxes hold, the message or the plan it shows.
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QtTest>
 
+#include "ui/busy_cursor.h"
 #include "ui/panel.h"
 #include "ui/testing/form_test_case.h"
+#include "ui/testing/message_box_closer.h"
 
 using namespace transport::testing;
 
@@ -20,6 +24,9 @@ class CalculateCommandTest : public FormTestCase {
   void separatorFollowsTheLocale();
   void totalFitsItsPanel_data();
   void totalFitsItsPanel();
+  void waitCursorWhileBusy();
+  void calculationLeavesTheCursorAsItWas_data();
+  void calculationLeavesTheCursorAsItWas();
 };
 
 void CalculateCommandTest::faultyInputShowsOneMessage_data() {
@@ -138,6 +145,44 @@ void CalculateCommandTest::totalFitsItsPanel() {
   QVERIFY2(left > 1 && right < image.width() - 2,
            qPrintable(
                QStringLiteral("ink from %1 to %2 of %3").arg(left).arg(right).arg(image.width())));
+}
+
+void CalculateCommandTest::waitCursorWhileBusy() {
+  QVERIFY(!QGuiApplication::overrideCursor());
+  {
+    const transport::BusyCursor busy;
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  QVERIFY(!QGuiApplication::overrideCursor());
+  // Over a cursor that another part of the program has set, it gives that back.
+  QGuiApplication::setOverrideCursor(QCursor(Qt::IBeamCursor));
+  { const transport::BusyCursor busy; }
+  QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::IBeamCursor);
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void CalculateCommandTest::calculationLeavesTheCursorAsItWas_data() {
+  QTest::addColumn<QStringList>("task");
+  QTest::addColumn<QStringList>("messages");
+  QTest::newRow("a plan") << kTaskOf37 << QStringList{};
+  QTest::newRow("a message") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}
+                             << QStringList{kBalance};
+}
+
+void CalculateCommandTest::calculationLeavesTheCursorAsItWas() {
+  // The wait cursor is gone before a message comes up, and after the plan.
+  QFETCH(QStringList, task);
+  QFETCH(QStringList, messages);
+  form_.TypeTask(task);
+  bool waitCursorOverTheBox = true;
+  const MessageBoxCloser closer(Qt::Key_Return, [&](QMessageBox&) {
+    waitCursorOverTheBox = QGuiApplication::overrideCursor() != nullptr;
+  });
+  QTest::mouseClick(form_.control("Button1"), Qt::LeftButton);
+  QCOMPARE(closer.texts(), messages);
+  if (!messages.isEmpty()) QVERIFY(!waitCursorOverTheBox);
+  QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(CalculateCommandTest)

@@ -148,9 +148,12 @@ QPalette ClassicPalette() {
 }
 
 void UseClassicStyle(QWidget* root) {
-  auto* style = new ClassicStyle;
-  style->setParent(root);
-  root->setStyle(style);
+  auto* style = dynamic_cast<ClassicStyle*>(root->style());
+  if (!style || style->parent() != root) {
+    style = new ClassicStyle;
+    style->setParent(root);
+    root->setStyle(style);
+  }
   for (QWidget* widget : root->findChildren<QWidget*>()) widget->setStyle(style);
 }
 

@@ -52,7 +52,8 @@ void PasteInto(TEdit* box, Paste way) {
       }));
       QAction* paste = nullptr;
       for (QAction* item : menu->actions()) {
-        if (item->text().startsWith(QLatin1String("&Paste"))) paste = item;
+        const QString caption = QCoreApplication::translate("QLineEdit", "&Paste");
+        if (item->text().section(QLatin1Char('\t'), 0, 0) == caption) paste = item;
       }
       QVERIFY(paste);
       paste->trigger();

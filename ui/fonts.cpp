@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QRawFont>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "ui/handwriting_face.h"
@@ -49,9 +50,21 @@ QStringList HandwritingFamilies() {
   return {kLegibleHandwriting, kHandwritingSigns, kHandwritingFallback};
 }
 
+// The script face that stands in for "Segoe Script" has one style, medium
+// italic, which fontconfig may give from its Type 1 file; Qt draws a bold
+// only for a face with an OS/2 table, as the same face's OpenType file has.
+// That file, where it is installed, is the one the program draws it from.
+void UseScriptFaceQtCanEmbolden() {
+  const QString file =
+      QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                             QStringLiteral("fonts/opentype/urw-base35/Z003-MediumItalic.otf"));
+  if (!file.isEmpty()) QFontDatabase::addApplicationFont(file);
+}
+
 }  // namespace
 
 void InstallFontSubstitutes() {
+  UseScriptFaceQtCanEmbolden();
   const struct {
     const char* windowsFamily;
     QStringList substitutes;

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -36,6 +37,7 @@ class FormLookTest : public FormTestCase {
   void handwritingTakesItsSignsFromOneFace();
   void handwritingSignsHaveRegularStrokes_data();
   void handwritingSignsHaveRegularStrokes();
+  void titleIsDrawnBold();
   void showsItsOwnIcon();
 };
 
@@ -166,15 +168,16 @@ void FormLookTest::scrollsInsteadOfMovingControls() {
 
 namespace {
 
-enum class Theme { DarkPalette, HighContrastPalette, EveryRoleMagenta, WindowsStyle };
+enum class Theme { DarkPalette, HighContrastPalette, EveryRoleMagenta, WindowsStyle, AdwaitaStyle };
 
 // Sets an application-wide theme, as a desktop would, for its lifetime.
 class ThemeScope {
  public:
   explicit ThemeScope(Theme theme)
       : palette_(QApplication::palette()), style_(QApplication::style()->name()) {
-    if (theme == Theme::WindowsStyle) {
-      QApplication::setStyle(QStringLiteral("Windows"));
+    if (theme == Theme::WindowsStyle || theme == Theme::AdwaitaStyle) {
+      QApplication::setStyle(theme == Theme::WindowsStyle ? QStringLiteral("Windows")
+                                                          : QStringLiteral("adwaita"));
       return;
     }
     QPalette palette;
@@ -209,10 +212,16 @@ void FormLookTest::lookIgnoresTheDesktopTheme_data() {
   QTest::newRow("high-contrast palette") << Theme::HighContrastPalette;
   QTest::newRow("every colour magenta") << Theme::EveryRoleMagenta;
   QTest::newRow("another widget style") << Theme::WindowsStyle;
+  // As QT_STYLE_OVERRIDE=adwaita forces it: a style that pads edit boxes.
+  QTest::newRow("a forced style with its own paddings") << Theme::AdwaitaStyle;
 }
 
 void FormLookTest::lookIgnoresTheDesktopTheme() {
   QFETCH(Theme, theme);
+  if (theme == Theme::AdwaitaStyle) {
+    QVERIFY2(QStyleFactory::keys().contains(QStringLiteral("Adwaita"), Qt::CaseInsensitive),
+             "the Adwaita style is not installed (scripts/setup.sh build installs adwaita-qt6)");
+  }
   const QList<QImage> designed = FormDriver::GrabBothPages(form_.form());
   const ThemeScope scope(theme);
   TForm1 madeUnderTheTheme;
@@ -334,6 +343,46 @@ void FormLookTest::handwritingSignsHaveRegularStrokes() {
                           .arg(drawn)
                           .arg(inRegular)
                           .arg(inBold)));
+}
+
+namespace {
+
+// The mean width of the strokes of text drawn in font: its dark pixels over
+// the runs of them along the rows.
+double StrokeWidth(const QFont& font, const QString& text) {
+  QImage image(900, 80, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(10, 50, text);
+  painter.end();
+  int dark = 0, runs = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    bool inRun = false;
+    for (int x = 0; x < image.width(); ++x) {
+      const bool isDark = qGray(image.pixel(x, y)) < 128;
+      dark += isDark;
+      runs += isDark && !inRun;
+      inRun = isDark;
+    }
+  }
+  return runs ? double(dark) / runs : 0;
+}
+
+}  // namespace
+
+void FormLookTest::titleIsDrawnBold() {
+  // The script face has one style, not bold: Qt draws the bold itself.
+  const QFont title = form_.control("Panel2")->font();
+  QVERIFY(title.bold());
+  QFont regular = title;
+  regular.setBold(false);
+  const QString caption = form_.textOf("Panel2");
+  const double bold = StrokeWidth(title, caption), plain = StrokeWidth(regular, caption);
+  QVERIFY2(
+      bold >= plain + 0.5,
+      qPrintable(QStringLiteral("strokes %1 px wide, %2 px in the regular").arg(bold).arg(plain)));
 }
 
 void FormLookTest::showsItsOwnIcon() {
