@@ -96,9 +96,41 @@ done
 # Tab eight times from the first box reaches «Рассчитать!», once more «О программе».
 xdotool windowactivate --sync "$form" >/dev/null 2>&1 || xdotool windowfocus --sync "$form"
 for _ in $(seq 8); do xdotool key Tab; done
+# The message box, to the window manager: a modal dialog over the window,
+# of fixed size, asking for no minimise or maximise button (Motif functions
+# and decorations without them); minimised all the same (openbox lets every
+# window be), it comes back at once with the window under it.
+check_box() {
+  local box=$1 props motif functions decorations
+  props=$(xprop -id "$box")
+  grep -q '^_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$props" ||
+    fail "the message box is no dialog: $(grep _NET_WM_WINDOW_TYPE <<<"$props")"
+  [ "$(printf '%d' "$(sed -n 's/^WM_TRANSIENT_FOR(WINDOW): window id # //p' <<<"$props")")" = "$((form))" ] ||
+    fail "the message box is not transient for the window: $(grep WM_TRANSIENT_FOR <<<"$props")"
+  grep -q '^_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_MODAL' <<<"$props" || fail "the message box is not modal"
+  local least most
+  least=$(sed -n 's/^[[:space:]]*program specified minimum size: //p' <<<"$props")
+  most=$(sed -n 's/^[[:space:]]*program specified maximum size: //p' <<<"$props")
+  if [ -z "$least" ] || [ "$least" != "$most" ]; then
+    fail "the message box's size is not fixed: least $least, most $most"
+  fi
+  ! grep -q '_NET_WM_ACTION_MAXIMIZE' <<<"$props" || fail "the window manager may maximise the message box"
+  motif=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$props" | tr -d ' ')
+  IFS=, read -r _ functions decorations _ <<<"$motif"
+  # Motif: functions minimise 8, maximise 16; decorations minimise 32, maximise 64.
+  if [ -z "$functions" ] || [ $((functions & 24)) -ne 0 ] || [ $((decorations & 96)) -ne 0 ]; then
+    fail "the message box asks for minimise or maximise: _MOTIF_WM_HINTS $motif"
+  fi
+  timeout 5 xdotool windowminimize --sync "$box" || true
+  both_shown() {
+    xwininfo -id "$box" | grep -q 'IsViewable' && xwininfo -id "$form" | grep -q 'IsViewable'
+  }
+  wait_until 5 both_shown || fail "minimising the message box left it or the window hidden"
+}
 for key in Return KP_Enter; do
   xdotool key "$key"
   box=$(wait_for_window "$title") || fail "$key on «Рассчитать!» showed no message"
+  [ "$key" != Return ] || check_box "$box"
   xdotool windowfocus --sync "$box"
   xdotool key "$( [ "$key" = Return ] && echo Escape || echo KP_Enter)"
   wait_until_gone "$title" || fail "the box stayed open"

@@ -62,8 +62,8 @@ void RussianTextsTest::contextMenusAreRussian_data() {
   QTest::addColumn<QStringList>("english");
   QTest::newRow("an edit box") << "Edit1" << 7 << QStringList{"&Undo", "&Copy", "Select All"};
   QTest::newRow("the help text") << "Memo1" << 2 << QStringList{"&Copy", "Select All"};
-  QTest::newRow("the help text's scroll bar") << "scroll bar" << 7
-                                              << QStringList{"Scroll here", "Top", "Bottom"};
+  QTest::newRow("the help text's scroll bar")
+      << "scroll bar" << 7 << QStringList{"Scroll here", "Top", "Bottom"};
 }
 
 void RussianTextsTest::contextMenusAreRussian() {
