@@ -37,7 +37,9 @@ const QColor kRed(0xFF, 0x00, 0x00);
 // The client area that a standard Windows frame leaves inside 850 x 638.
 constexpr QSize kClientSize(834, 599);
 constexpr QPoint kWindowPosition(773, 35);
-constexpr int kHelpLinePitch = 26;  // 1.6 em of the help text's 16 px
+constexpr int kHelpLinePitch = 26;
+constexpr int kHelpWordGap =
+    4;  // pixels of blank between the inks of two words  // 1.6 em of the help text's 16 px
 
 struct FontLook {
   const char* family;
@@ -206,9 +208,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Panel9->SetCaptionShrinksToFit(true);
 
   // The help lines' breaks were made for the designed face: the face that
-  // stands in for it is condensed as little as keeps each of them one line.
+  // stands in for it is condensed as little as keeps each of them one line,
+  // with its words far enough apart to read as words.
   QFont helpFont = Memo1->font();
-  transport::CondenseToFit(helpFont, transport::HelpLines(), Memo1->TextWidth());
+  transport::SpaceAndCondenseToFit(helpFont, transport::HelpLines(), Memo1->TextWidth(),
+                                   kHelpWordGap);
   Memo1->setFont(helpFont);
   // The designed face's line pitch, whatever the faces that stand in for it
   // declare: 16 lines of the help text in view.

@@ -1,7 +1,9 @@
 // The help page: how it comes and goes, and how its text reads.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTextBlock>
@@ -10,7 +12,9 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QtTest>
+#include <limits>
 
+#include "ui/fonts.h"
 #include "ui/memo.h"
 #include "ui/testing/form_test_case.h"
 
@@ -28,6 +32,7 @@ class HelpPageTest : public FormTestCase {
   void scrollingMovesInWholeLines_data();
   void scrollingMovesInWholeLines();
   void everyHelpLineIsOneMemoLine();
+  void wordsStandApart();
   void memoStillWrapsALineThatCannotFit();
 };
 
@@ -316,6 +321,56 @@ void HelpPageTest::everyHelpLineIsOneMemoLine() {
   const qreal kept = QFontMetricsF(memo->font()).horizontalAdvance(word) /
                      QFontMetricsF(natural).horizontalAdvance(word);
   QVERIFY2(kept >= 0.8 - 0.01, qPrintable(QStringLiteral("%1 of the natural width").arg(kept)));
+}
+
+void HelpPageTest::wordsStandApart() {
+  // Every gap between two words, as the page draws each line: at least 4
+  // columns of blank between the inks of the words at 16 px.
+  QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
+  auto* memo = form_.control<TMemo>("Memo1");
+  QCOMPARE(QFontInfo(memo->font()).pixelSize(), 16);
+  int narrowest = std::numeric_limits<int>::max();
+  QString where;
+  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    QTextLayout* layout = block.layout();
+    if (layout->lineCount() != 1) continue;  // wrapped lines are another test's
+    QImage line(memo->viewport()->width() + 40, 3 * memo->LinePitch(), QImage::Format_RGB32);
+    line.fill(Qt::white);
+    QPainter painter(&line);
+    painter.setPen(Qt::black);
+    layout->draw(&painter, QPointF(20, memo->LinePitch()) - layout->position());
+    painter.end();
+    auto blank = [&](int x) {
+      for (int y = 0; y < line.height(); ++y) {
+        if (line.pixel(x, y) != qRgb(255, 255, 255)) return false;
+      }
+      return true;
+    };
+    const QTextLine drawn = layout->lineAt(0);
+    for (qsizetype at = 1; at < text.size(); ++at) {
+      if (!text[at].isSpace() || text[at - 1].isSpace()) continue;
+      qsizetype end = at;
+      while (end < text.size() && text[end].isSpace()) ++end;
+      if (end == text.size()) break;  // the line's trailing blank
+      // The blank columns around the middle of the space.
+      const int middle = 20 + qRound((drawn.cursorToX(int(at)) + drawn.cursorToX(int(end))) / 2);
+      int gap = 0;
+      if (blank(middle)) {
+        int left = middle, right = middle;
+        while (left > 0 && blank(left - 1)) --left;
+        while (right + 1 < line.width() && blank(right + 1)) ++right;
+        gap = right - left + 1;
+      }
+      if (gap < narrowest) {
+        narrowest = gap;
+        where = text.mid(std::max<qsizetype>(0, at - 12), 24);
+      }
+    }
+  }
+  QVERIFY2(narrowest >= 4, qPrintable(QStringLiteral("%1 px in «%2»").arg(narrowest).arg(where)));
+  // The stretch that makes room for them stays legible.
+  QVERIFY(memo->font().stretch() >= transport::kNarrowestStretch);
 }
 
 void HelpPageTest::memoStillWrapsALineThatCannotFit() {
