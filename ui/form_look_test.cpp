@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "ui/testing/form_test_case.h"
+#include "ui/window_icon.h"
 
 using namespace transport::testing;
 
@@ -39,6 +40,8 @@ class FormLookTest : public FormTestCase {
   void handwritingSignsHaveRegularStrokes();
   void titleIsDrawnBold();
   void showsItsOwnIcon();
+  void iconIsOneDesignAtEverySize_data();
+  void iconIsOneDesignAtEverySize();
 };
 
 void FormLookTest::startsAsDesigned() {
@@ -405,6 +408,55 @@ void FormLookTest::showsItsOwnIcon() {
     QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(rendition.format()),
              rendition);
   }
+}
+
+void FormLookTest::iconIsOneDesignAtEverySize_data() {
+  QTest::addColumn<int>("size");
+  QTest::addColumn<bool>("drawing");  // else a rendition drawn for its size
+  for (int size : {16, 24, 32, 48}) QTest::addRow("%d px", size) << size << false;
+  QTest::newRow("the drawing, at 64 px") << 64 << true;
+}
+
+void FormLookTest::iconIsOneDesignAtEverySize() {
+  // The same rounded tile, colours and arrangement at every size: the tile's
+  // corner left out, the tile's colour, a bakery above the middle, a
+  // warehouse left of it, the navy routes; the renditions on their pixel
+  // grid (no colour but the drawing's, no blend), and no lettering at 32 px
+  // and below, where it cannot be read: one red mark in the middle.
+  QFETCH(int, size);
+  QFETCH(bool, drawing);
+  const QImage icon = drawing
+                          ? transport::WindowIcon().pixmap(QSize(size, size)).toImage()
+                          : QImage(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size));
+  QCOMPARE(icon.size(), QSize(size, size));
+  auto at = [&](double x, double y) {
+    return icon.pixelColor(qRound(x * size), qRound(y * size)).rgba();
+  };
+  QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+  QCOMPARE(at(0.15, 0.15), QColor(0xAA, 0xBB, 0xCC).rgba());
+  QCOMPARE(at(0.5, 0.125), QColor(0xFF, 0xFF, 0xE1).rgba());
+  QCOMPARE(at(0.125, 0.5), QColor(0xC0, 0xDC, 0xC0).rgba());
+  if (drawing) return;
+  const QList<QRgb> palette{QColor(0xAA, 0xBB, 0xCC).rgba(), QColor(0x33, 0x33, 0x33).rgba(),
+                            QColor(0xFF, 0xFF, 0xE1).rgba(), QColor(0xC0, 0xDC, 0xC0).rgba(),
+                            QColor(0x00, 0x00, 0x80).rgba(), QColor(0xFF, 0x00, 0x00).rgba()};
+  QCOMPARE(at(0.5, 0.5), palette.last());  // the mark in the middle
+  int routes = 0;
+  QList<QPoint> red;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const QRgb pixel = icon.pixel(x, y);
+      if (qAlpha(pixel) == 0) continue;
+      QVERIFY2(palette.contains(pixel), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+      routes += pixel == palette[4];
+      if (pixel == palette.last()) red << QPoint(x, y);
+    }
+  }
+  QVERIFY(routes >= 4);
+  // The red pixels in one rectangle below 48 px: a mark, not letters.
+  QRect bounds;
+  for (const QPoint& p : red) bounds |= QRect(p, QSize(1, 1));
+  QCOMPARE(bounds.width() * bounds.height() == red.size(), size < 48);
 }
 
 QTEST_MAIN(FormLookTest)
