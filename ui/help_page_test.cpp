@@ -244,7 +244,6 @@ void HelpPageTest::helpPageShowsSixteenWholeLines() {
   const LinesInView lines = CountLinesInView(*memo);
   QCOMPARE(lines.whole, 16);
   QCOMPARE(lines.cut, 0);
-  QVERIFY2(lines.whole >= 15, "fewer lines than the designed face shows");
   QCOMPARE(memo->geometry(), QRect(10, 100, 800, 440));  // the designed place and size
 }
 
