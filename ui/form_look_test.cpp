@@ -303,15 +303,21 @@ void FormLookTest::handwritingTakesItsSignsFromOneFace() {
 
 namespace {
 
-// How many pixels of text drawn in font come out dark.
-int Ink(const QFont& font, const QString& text) {
-  QImage image(200, 60, QImage::Format_RGB32);
+// Text drawn in font, black on white, its baseline two thirds down.
+QImage DrawnText(const QFont& font, const QString& text, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setFont(font);
   painter.setPen(Qt::black);
-  painter.drawText(10, 40, text);
+  painter.drawText(10, size.height() * 2 / 3, text);
   painter.end();
+  return image;
+}
+
+// How many pixels of text drawn in font come out dark.
+int Ink(const QFont& font, const QString& text) {
+  const QImage image = DrawnText(font, text, QSize(200, 60));
   int dark = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
@@ -353,13 +359,7 @@ namespace {
 // The mean width of the strokes of text drawn in font: its dark pixels over
 // the runs of them along the rows.
 double StrokeWidth(const QFont& font, const QString& text) {
-  QImage image(900, 80, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setFont(font);
-  painter.setPen(Qt::black);
-  painter.drawText(10, 50, text);
-  painter.end();
+  const QImage image = DrawnText(font, text, QSize(900, 80));
   int dark = 0, runs = 0;
   for (int y = 0; y < image.height(); ++y) {
     bool inRun = false;

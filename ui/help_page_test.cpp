@@ -156,6 +156,10 @@ QRect BarPart(QScrollBar* bar, QStyle::SubControl part) {
   return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
 }
 
+void ClickBar(QScrollBar* bar, QStyle::SubControl part) {
+  QTest::mouseClick(bar, Qt::LeftButton, {}, BarPart(bar, part).center());
+}
+
 void Wheel(TMemo& memo, int notches) {
   QWidget* area = memo.viewport();
   const QPoint at = area->rect().center();
@@ -212,20 +216,16 @@ void ScrollBy(TMemo& memo, Scroll way) {
       QTest::keyClick(&memo, Qt::Key_Home);
       break;
     case Scroll::BarArrowDown:
-      QTest::mouseClick(bar, Qt::LeftButton, {},
-                        BarPart(bar, QStyle::SC_ScrollBarAddLine).center());
+      ClickBar(bar, QStyle::SC_ScrollBarAddLine);
       break;
     case Scroll::BarArrowUp:
-      QTest::mouseClick(bar, Qt::LeftButton, {},
-                        BarPart(bar, QStyle::SC_ScrollBarSubLine).center());
+      ClickBar(bar, QStyle::SC_ScrollBarSubLine);
       break;
     case Scroll::BarTrackBelow:
-      QTest::mouseClick(bar, Qt::LeftButton, {},
-                        BarPart(bar, QStyle::SC_ScrollBarAddPage).center());
+      ClickBar(bar, QStyle::SC_ScrollBarAddPage);
       break;
     case Scroll::BarTrackAbove:
-      QTest::mouseClick(bar, Qt::LeftButton, {},
-                        BarPart(bar, QStyle::SC_ScrollBarSubPage).center());
+      ClickBar(bar, QStyle::SC_ScrollBarSubPage);
       break;
     case Scroll::ThumbDraggedDown:
       DragThumb(bar, 37);
