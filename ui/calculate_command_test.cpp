@@ -157,7 +157,10 @@ void CalculateCommandTest::waitCursorWhileBusy() {
   QVERIFY(!QGuiApplication::overrideCursor());
   // Over a cursor that another part of the program has set, it gives that back.
   QGuiApplication::setOverrideCursor(QCursor(Qt::IBeamCursor));
-  { const transport::BusyCursor busy; }
+  {
+    const transport::BusyCursor busy;
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
   QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::IBeamCursor);
   QGuiApplication::restoreOverrideCursor();
 }
