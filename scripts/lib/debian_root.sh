@@ -169,3 +169,17 @@ end_root_processes() {
   echo "end_root_processes: processes are left in $root" >&2
   return 1
 }
+
+# Builds a minimal base tarball of the given release for piuparts, from
+# this machine's apt sources; prints piuparts' mirror options for them (the
+# first archive entry as --mirror, the others as --extra-repo), one a line:
+# make_base_tarball <codename> <file.tar.gz>
+make_base_tarball() {
+  local lines
+  mapfile -t lines < <(debian_sources "$1")
+  [ ${#lines[@]} -gt 0 ] || { echo "make_base_tarball: this machine's apt sources have no Debian archive" >&2; return 1; }
+  mmdebstrap --quiet --variant=minbase --mode=root --format=tar "$1" "$2" "${lines[@]}" >&2 || return 1
+  # "deb URI SUITE COMPONENTS...": piuparts' mirror is "URI COMPONENTS".
+  awk 'NR == 1 { printf "--mirror=%s", $2; for (i = 4; i <= NF; i++) printf " %s", $i; print "" }
+       NR > 1 { print "--extra-repo=" $0 }' < <(printf '%s\n' "${lines[@]}")
+}
