@@ -5,7 +5,8 @@
 # kernel name, CPU count, home, PATH and environment, and the binary
 # packages must be the same byte for byte. Everything but user_group
 # varies, which needs users set up for it. The builds skip the tests
-# (DEB_BUILD_OPTIONS=nocheck), which do not change what is built.
+# (DEB_BUILD_OPTIONS=nocheck, which changes nothing that is packaged) and
+# run as many jobs as the CPUs reprotest gives each build.
 #
 # Needs root (disorderfs, namespaces): runs itself through sudo otherwise.
 # Usage: packaging/reproducible_test.sh
@@ -28,8 +29,11 @@ start=$SECONDS
 dsc=$(find "$work/source" -maxdepth 1 -name 'transport2x2_*.dsc')
 [ -n "$dsc" ] || die "no source package was made"
 say "reprotest --vary=+all,-user_group $(basename "$dsc")"
-export DEB_BUILD_OPTIONS=nocheck
-(cd "$work" && reprotest --vary=+all,-user_group --store-dir "$work/artifacts" "$dsc" -- null) \
+# As reprotest builds a .dsc itself, but with the build's jobs.
+build="dpkg-source -x $(basename "$dsc") \"\$(basename \"\$PWD\")\" && cd \"\$(basename \"\$PWD\")\" &&
+  DEB_BUILD_OPTIONS=\"nocheck parallel=\$(nproc)\" dpkg-buildpackage --no-sign -b -Pnocheck"
+(cd "$work" && reprotest --vary=+all,-user_group --min-cpus=2 --store-dir "$work/artifacts" \
+  --source-pattern "$(basename "$dsc") transport2x2_*.tar.xz" -c "$build" "$work/source" '*.deb' -- null) \
   >"$work/reprotest.log" 2>&1 || { tail -n 80 "$work/reprotest.log" >&2; die "the two builds differ (above)"; }
 grep -E '^(=+|Reproduction successful|No differences|[0-9a-f]{64} )' "$work/reprotest.log" || true
 say "the two builds are the same, byte for byte, in $((SECONDS - start)) s"

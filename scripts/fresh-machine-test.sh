@@ -2,7 +2,9 @@
 # Does on a fresh Debian machine of the given release what the README tells
 # a new user to do, as a user with sudo (or, with --as-root, as root) and
 # without a terminal: gets a copy of the source, runs scripts/run.sh (which
-# must open the window), then scripts/test.sh, ten seconds of
+# must open the window), the plain CMake build with its tests after
+# scripts/setup.sh program build (the desktop and package tests skipped, as
+# their tools are not there yet), then scripts/test.sh, ten seconds of
 # scripts/fuzz.sh, and the fresh-machine install test of the package made
 # there. The machine is a minimal root built with mmdebstrap from this
 # machine's apt sources, with the given release in their suites; its mounts
@@ -65,6 +67,16 @@ if [ "${1:-}" = "--in-namespace" ]; then
   say "scripts/run.sh opened the window Form1 after $((SECONDS - started)) s"
   end_root_processes "$root"
   wait "$run" || true
+
+  say "scripts/setup.sh program build, then cmake -S . -B build/plain, cmake --build and ctest"
+  started=$SECONDS
+  as_user "$root" bash -c "cd ~/transport2x2 && scripts/setup.sh program build && cmake -S . -B build/plain &&
+    cmake --build build/plain && ctest --test-dir build/plain" >"$work/plain.log" 2>&1 ||
+    { tail -n 60 "$work/plain.log" >&2; die "the plain CMake build or its tests failed"; }
+  grep -E '^-- Skipping|tests passed' "$work/plain.log" || true
+  [ "$(grep -c '^-- Skipping the \(desktop\|package\) test' "$work/plain.log")" = 2 ] ||
+    die "the plain CMake build did not say that it skips the desktop and package tests"
+  say "the plain CMake build and its tests passed in $((SECONDS - started)) s"
 
   say "scripts/test.sh"
   started=$SECONDS
