@@ -57,8 +57,8 @@ root=$out/root
 dpkg-deb -x "$deb" "$root"
 
 # Every lintian tag counts, the pedantic and experimental ones too, on the
-# source and the binaries; debian/source/lintian-overrides carries the
-# reason of each override.
+# source and the binaries; an override says its reason beside it (the one of
+# the Debian 12 rebuild, which build_package.sh adds).
 lintian_status=0
 lintian --pedantic --display-experimental --fail-on error,warning,info,pedantic,experimental \
   --display-level '>=pedantic' "$changes" >"$out/lintian" 2>&1 || lintian_status=$?

@@ -42,7 +42,7 @@ piuparts_on() {
   piuparts --distribution="$suite" --basetgz="$work/$suite.tar.gz" "${mirrors[@]}" \
     --ignore=/var/cache/debconf/tmp.ci/ --tmpdir="$work" "$@" >"$log" 2>&1 ||
     { tail -n 60 "$log" >&2; die "piuparts on $suite failed (above)"; }
-  grep -E 'PASS:|Installation of .* ok|Upgrade|upgrad' "$log" | tail -n 8 || true
+  grep -E 'INFO: (PASS|Can.t test upgrade)' "$log" || true
 }
 
 say "Debian 12: $(basename "$old"): install, purge, nothing left"
@@ -58,8 +58,11 @@ say "Debian 13: $(basename "$new"): install, purge, and the upgrade from $(basen
 started=$SECONDS
 piuparts_on trixie "$work/trixie.log" --bindmount="$work/repository" \
   --extra-repo="deb [trusted=yes] file://$work/repository ./" "$new"
-grep -q "Package transport2x2 .*1.0.0-1~deb12" "$work/trixie.log" ||
-  grep -qi 'upgrad.*transport2x2' "$work/trixie.log" ||
+# The upgrade ran: the Debian 12 build set up from the repository, then
+# the Debian 13 build unpacked over it.
+old_version=$(dpkg-deb --field "$old" Version)
+grep -q "^ *Setting up transport2x2 ($old_version)" "$work/trixie.log" &&
+  grep -q 'PASS: Installation, upgrade and purging tests' "$work/trixie.log" ||
   { tail -n 40 "$work/trixie.log" >&2; die "piuparts did not test the upgrade from the Debian 12 build"; }
 say "passed in $((SECONDS - started)) s"
 say "passed in $((SECONDS - start)) s"

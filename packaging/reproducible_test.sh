@@ -32,8 +32,9 @@ say "reprotest --vary=+all,-user_group $(basename "$dsc")"
 # As reprotest builds a .dsc itself, but with the build's jobs.
 build="dpkg-source -x $(basename "$dsc") \"\$(basename \"\$PWD\")\" && cd \"\$(basename \"\$PWD\")\" &&
   DEB_BUILD_OPTIONS=\"nocheck parallel=\$(nproc)\" dpkg-buildpackage --no-sign -b -Pnocheck"
-(cd "$work" && reprotest --vary=+all,-user_group --min-cpus=2 --store-dir "$work/artifacts" \
+(cd "$work" && reprotest --verbosity=1 --vary=+all,-user_group --min-cpus=2 --store-dir "$work/artifacts" \
   --source-pattern "$(basename "$dsc") transport2x2_*.tar.xz" -c "$build" "$work/source" '*.deb' -- null) \
   >"$work/reprotest.log" 2>&1 || { tail -n 80 "$work/reprotest.log" >&2; die "the two builds differ (above)"; }
-grep -E '^(=+|Reproduction successful|No differences|[0-9a-f]{64} )' "$work/reprotest.log" || true
+# What varied, and the verdict with the packages' hashes.
+grep -E 'variation|^Reproduction successful|^No differences|^[0-9a-f]{64} ' "$work/reprotest.log" | grep -v '^ *+' || true
 say "the two builds are the same, byte for byte, in $((SECONDS - start)) s"
