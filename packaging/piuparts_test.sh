@@ -61,8 +61,10 @@ piuparts_on trixie "$work/trixie.log" --bindmount="$work/repository" \
 # The upgrade ran: the Debian 12 build set up from the repository, then
 # the Debian 13 build unpacked over it.
 old_version=$(dpkg-deb --field "$old" Version)
-grep -q "^ *Setting up transport2x2 ($old_version)" "$work/trixie.log" &&
-  grep -q 'PASS: Installation, upgrade and purging tests' "$work/trixie.log" ||
-  { tail -n 40 "$work/trixie.log" >&2; die "piuparts did not test the upgrade from the Debian 12 build"; }
+if ! grep -q "^ *Setting up transport2x2 ($old_version)" "$work/trixie.log" ||
+   ! grep -q 'PASS: Installation, upgrade and purging tests' "$work/trixie.log"; then
+  tail -n 40 "$work/trixie.log" >&2
+  die "piuparts did not test the upgrade from the Debian 12 build"
+fi
 say "passed in $((SECONDS - started)) s"
 say "passed in $((SECONDS - start)) s"
