@@ -45,17 +45,11 @@ if [ "${1:-}" = "--in-namespace" ]; then
     { tail -n 60 "$work/package.log" >&2; die "the package test failed"; }
   cat "$work/package.log"
   say "the package test passed in $((SECONDS - started)) s"
-  built=$root/root/transport2x2/build/package-test
-  mkdir -p "$packages"
-  cp "$built"/*.deb "$built"/*.changes "$built"/*.buildinfo "$built"/*.dsc "$built"/*.tar.* "$packages/"
+  copy_packages "$root/root/transport2x2/build/package-test" "$packages"
 
   say "autopkgtest on the built package"
   started=$SECONDS
-  in_root "$root" scripts/setup.sh autopkgtest >"$work/setup.log" 2>&1 ||
-    { tail -n 40 "$work/setup.log" >&2; die "scripts/setup.sh autopkgtest failed"; }
-  in_root "$root" bash -c 'autopkgtest --output-dir /tmp/autopkgtest build/package-test/*.changes -- null' \
-    >"$work/autopkgtest.log" 2>&1 || { tail -n 60 "$work/autopkgtest.log" >&2; die "autopkgtest failed"; }
-  sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$work/autopkgtest.log"
+  root_autopkgtest "$root" /root/transport2x2 build/package-test "$work/autopkgtest.log" || die "autopkgtest failed"
   say "autopkgtest passed in $((SECONDS - started)) s"
   exit 0
 fi

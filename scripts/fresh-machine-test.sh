@@ -6,13 +6,15 @@
 # scripts/setup.sh program build (the desktop and package tests skipped, as
 # their tools are not there yet), then scripts/test.sh, ten seconds of
 # scripts/fuzz.sh, and the fresh-machine install test of the package made
-# there. The machine is a minimal root built with mmdebstrap from this
+# there. With --packages-to, the packages made there are copied to that
+# folder, and autopkgtest runs on them there, as root. The machine is a minimal root built with mmdebstrap from this
 # machine's apt sources, with the given release in their suites; its mounts
 # live in a mount namespace of their own and end with it.
 #
 # Needs root (mmdebstrap, chroot, mounts): runs itself through sudo
 # otherwise. Needs the network to Debian's mirrors.
-# Usage: scripts/fresh-machine-test.sh [--as-root] <codename>   (trixie, bookworm, ...)
+# Usage: scripts/fresh-machine-test.sh [--as-root] [--packages-to <folder>] <codename>
+#        (codename: trixie, bookworm, ...)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
@@ -24,7 +26,7 @@ die() { echo "fresh machine test: $*" >&2; exit 1; }
 user=newcomer
 case "${1:-}" in
   --as-root) user=root ;;
-  --in-namespace) user=$4 ;;
+  --in-namespace) user=$4 packages=$5 ;;
 esac
 home=/home/$user
 [ "$user" != root ] || home=/root
@@ -96,12 +98,26 @@ if [ "${1:-}" = "--in-namespace" ]; then
     { tail -n 60 "$work/install.log" >&2; die "packaging/fresh_install_test.sh failed"; }
   grep '^fresh install test:' "$work/install.log" || true
   say "the fresh-machine install test passed in $((SECONDS - started)) s"
+
+  if [ -n "$packages" ]; then
+    say "the packages made there, to $packages; autopkgtest on them there"
+    started=$SECONDS
+    copy_packages "$root$home/transport2x2/build/package" "$packages"
+    root_autopkgtest "$root" "$home/transport2x2" build/package "$work/autopkgtest.log" || die "autopkgtest failed"
+    say "autopkgtest passed in $((SECONDS - started)) s"
+  fi
   exit 0
 fi
 
 arguments=("$@")
 [ "${1:-}" != --as-root ] || shift
-[ $# -eq 1 ] || { echo "usage: $0 [--as-root] <codename>" >&2; exit 2; }
+packages=
+if [ "${1:-}" = --packages-to ] && [ $# -ge 2 ]; then
+  mkdir -p "$2"
+  packages=$(cd "$2" && pwd)
+  shift 2
+fi
+[ $# -eq 1 ] || { echo "usage: $0 [--as-root] [--packages-to <folder>] <codename>" >&2; exit 2; }
 suite=$1
 "$here/setup.sh" install-test
 rerun_as_root "$0" "${arguments[@]}"
@@ -126,5 +142,5 @@ mkdir "$root$home/transport2x2"
 chroot "$root" chown -R "$user:$user" "$home/transport2x2"
 start_xvfb "$work" || die "no X server"
 
-unshare --mount --propagation private -- "$0" --in-namespace "$work" "$display" "$user"
+unshare --mount --propagation private -- "$0" --in-namespace "$work" "$display" "$user" "$packages"
 say "passed in $((SECONDS - start)) s"
