@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the named parts of the work need and this
 # machine lacks, on Debian 12 or 13. Parts, by what they serve:
-#   program        building and running the program: compiler, CMake, Qt and
+#   program        building and running the program: compiler, CMake (with
+#                  make, for its default generator, and Ninja), Qt and
 #                  what the window needs at run time (packaging/runtime-depends)
 #   build          building and checking the code and its tests: GoogleTest,
 #                  clang-format, shellcheck
@@ -21,8 +22,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 declare -A parts=(
-  [program]="g++ cmake ninja-build qt6-base-dev"
-  [build]="g++ clang cmake ninja-build clang-format shellcheck googletest libgtest-dev libgmock-dev"
+  [program]="g++ cmake make ninja-build qt6-base-dev"
+  [build]="g++ clang cmake make ninja-build clang-format shellcheck googletest libgtest-dev libgmock-dev"
   [cross]="g++-aarch64-linux-gnu qemu-user"
   [desktop-tests]="xvfb xauth xdotool openbox x11-utils x11-apps dbus-daemon at-spi2-core python3-pyatspi weston"
   [package]="dpkg-dev debhelper lintian appstream desktop-file-utils"
