@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian source and binary packages exactly as scripts/package.sh
-# does (dpkg-buildpackage, in a folder of its own) and checks them: lintian
-# --pedantic on the .changes (source and binaries), appstreamcli and
-# desktop-file-validate report nothing; the build made the -dbgsym package
-# and the .buildinfo and did not warn; the files and dependencies are there,
-# the program is hardened and stripped, and the versions, names and licence
-# texts agree.
+# Builds the Debian source and binary packages with scripts/package.sh, in a
+# folder of its own (its set-up finds everything there: CMake adds the test
+# only then), and checks them: lintian --pedantic on the .changes (source
+# and binaries), appstreamcli and desktop-file-validate report nothing; the
+# build made the -dbgsym package and the .buildinfo and did not warn; the
+# files and dependencies are there, the program is hardened and stripped,
+# and the versions, names and licence texts agree.
 # Usage: package_test.sh <folder for the packages>
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 <folder for the packages>" >&2; exit 2; }
@@ -28,7 +28,7 @@ if [ -e "$1" ]; then
     { echo "package test: $1 is not a folder of packages" >&2; exit 2; }
   rm -rf "$1"
 fi
-"$here/build_package.sh" "$1" >"$out/build.log" 2>&1 || { cat "$out/build.log" >&2; echo "package test: the package build failed" >&2; exit 1; }
+"$source_dir/scripts/package.sh" "$1" >"$out/build.log" 2>&1 || { cat "$out/build.log" >&2; echo "package test: the package build failed" >&2; exit 1; }
 # A packager's newer compiler may warn without failing the build; this one
 # must not.
 ! grep -E -A3 'warning:' "$out/build.log" >&2 || fail "the package build warns (above)"

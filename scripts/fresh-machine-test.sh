@@ -6,7 +6,7 @@
 # scripts/setup.sh program build (the desktop and package tests skipped, as
 # their tools are not there yet), then scripts/test.sh, ten seconds of
 # scripts/fuzz.sh, and the fresh-machine install test of the package made
-# there. With --packages-to, the packages made there are copied to that
+# there (by the package test, as scripts/package.sh makes it). With --packages-to, the packages made there are copied to that
 # folder, and autopkgtest runs on them there, as root. The machine is a minimal root built with mmdebstrap from this
 # machine's apt sources, with the given release in their suites; its mounts
 # live in a mount namespace of their own and end with it.
@@ -94,7 +94,11 @@ if [ "${1:-}" = "--in-namespace" ]; then
 
   say "packaging/fresh_install_test.sh"
   started=$SECONDS
-  as_user "$root" bash -c "cd ~/transport2x2 && packaging/fresh_install_test.sh" >"$work/install.log" 2>&1 ||
+  # The package that scripts/test.sh's package test has just made there from
+  # nothing, as scripts/package.sh makes it.
+  built=build/dev/packaging/package-build
+  as_user "$root" bash -c "cd ~/transport2x2 && packaging/fresh_install_test.sh $built/transport2x2_*.deb" \
+    >"$work/install.log" 2>&1 ||
     { tail -n 60 "$work/install.log" >&2; die "packaging/fresh_install_test.sh failed"; }
   grep '^fresh install test:' "$work/install.log" || true
   say "the fresh-machine install test passed in $((SECONDS - started)) s"
@@ -102,8 +106,8 @@ if [ "${1:-}" = "--in-namespace" ]; then
   if [ -n "$packages" ]; then
     say "the packages made there, to $packages; autopkgtest on them there"
     started=$SECONDS
-    copy_packages "$root$home/transport2x2/build/package" "$packages"
-    root_autopkgtest "$root" "$home/transport2x2" build/package "$work/autopkgtest.log" || die "autopkgtest failed"
+    copy_packages "$root$home/transport2x2/$built" "$packages"
+    root_autopkgtest "$root" "$home/transport2x2" "$built" "$work/autopkgtest.log" || die "autopkgtest failed"
     say "autopkgtest passed in $((SECONDS - started)) s"
   fi
   exit 0

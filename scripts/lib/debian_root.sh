@@ -203,5 +203,6 @@ root_autopkgtest() {
     HOME=/root LANG=C.UTF-8 bash -c 'cd "$1" && scripts/setup.sh autopkgtest &&
       autopkgtest --output-dir /tmp/autopkgtest "$2"/transport2x2_*.changes -- null' \
     root_autopkgtest "$source" "$folder" </dev/null >"$log" 2>&1 || { tail -n 60 "$log" >&2; return 1; }
-  grep -E '^[A-Za-z0-9_.-]+ +(PASS|FAIL|SKIP|FLAKY|NEUTRAL)( |$)' "$log" || true
+  # Each test's line, once (autopkgtest repeats them in its summary).
+  grep -E '^[A-Za-z0-9_.-]+ +(PASS|FAIL|SKIP|FLAKY|NEUTRAL)( |$)' "$log" | awk '!seen[$0]++' || true
 }
