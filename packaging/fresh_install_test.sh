@@ -12,7 +12,7 @@
 # otherwise. Needs the network to Debian's mirrors. Takes two to three
 # minutes.
 # Usage: packaging/fresh_install_test.sh [package.deb]
-#        (without one, it makes build/release's package with scripts/package.sh)
+#        (without one, it makes build/package's package with scripts/package.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
@@ -125,9 +125,9 @@ if [ $# -ge 1 ]; then
 else
   "$source_dir/scripts/package.sh"
   # The newest, which scripts/package.sh has just made.
-  deb=$(find "$source_dir/build/release" -maxdepth 1 -name 'transport2x2_*.deb' -printf '%T@ %p\n' |
+  deb=$(find "$source_dir/build/package" -maxdepth 1 -name 'transport2x2_*.deb' -printf '%T@ %p\n' |
     sort -rn | head -n 1 | cut -d' ' -f2-)
-  [ -n "$deb" ] || die "scripts/package.sh made no package in build/release"
+  [ -n "$deb" ] || die "scripts/package.sh made no package in build/package"
 fi
 "$source_dir/scripts/setup.sh" install-test
 

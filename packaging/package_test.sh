@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the DEB package exactly as scripts/package.sh does (optimised,
-# hardened, stripped; in its own build folder) and checks it: lintian,
-# appstreamcli and desktop-file-validate report nothing, the files and
-# dependencies are there, the program is hardened and stripped, and the
-# versions, names and licence texts agree.
-# Usage: package_test.sh <build folder for the package>
+# Builds the Debian source and binary packages with scripts/package.sh, in a
+# folder of its own (its set-up finds everything there: CMake adds the test
+# only then), and checks them: lintian --pedantic on the .changes (source
+# and binaries), appstreamcli and desktop-file-validate report nothing; the
+# build made the -dbgsym package and the .buildinfo and did not warn; the
+# files and dependencies are there, the program is hardened and stripped,
+# and the versions, names and licence texts agree.
+# Usage: package_test.sh <folder for the packages>
 set -euo pipefail
-[ $# -eq 1 ] || { echo "usage: $0 <build folder for the package>" >&2; exit 2; }
+[ $# -eq 1 ] || { echo "usage: $0 <folder for the packages>" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
 app_id=org.example.transport2x2
@@ -15,36 +17,51 @@ trap 'rm -rf "$out"' EXIT
 
 failures=0
 fail() { echo "package test: $*" >&2; failures=$((failures + 1)); }
-for tool in lintian appstreamcli desktop-file-validate readelf; do
+for tool in lintian appstreamcli desktop-file-validate readelf dpkg-buildpackage; do
   command -v "$tool" >/dev/null || { echo "package test: $tool is missing (scripts/setup.sh package)" >&2; exit 1; }
 done
 
 # A build from nothing, so that every file is compiled and its warnings seen
-# (only a build folder is removed).
+# (only a folder of packages is removed).
 if [ -e "$1" ]; then
-  [ -f "$1/CMakeCache.txt" ] || [ -z "$(ls -A "$1")" ] ||
-    { echo "package test: $1 is not a build folder" >&2; exit 2; }
+  [ -z "$(ls -A "$1")" ] || compgen -G "$1/transport2x2_*.changes" >/dev/null ||
+    { echo "package test: $1 is not a folder of packages" >&2; exit 2; }
   rm -rf "$1"
 fi
-"$here/build_package.sh" "$1" >"$out/build.log" 2>&1 || { cat "$out/build.log" >&2; echo "package test: the package build failed" >&2; exit 1; }
-grep -q '^TRANSPORT_WERROR:BOOL=OFF$' "$1/CMakeCache.txt" || fail "the package build treats warnings as errors"
+"$source_dir/scripts/package.sh" "$1" >"$out/build.log" 2>&1 || { cat "$out/build.log" >&2; echo "package test: the package build failed" >&2; exit 1; }
 # A packager's newer compiler may warn without failing the build; this one
 # must not.
 ! grep -E -A3 'warning:' "$out/build.log" >&2 || fail "the package build warns (above)"
-grep -q '^BUILD_TESTING:BOOL=OFF$' "$1/CMakeCache.txt" || fail "the package build builds tests"
+# dh_auto_test ran the core's tests and the window's offscreen ones, and no
+# test on a real display or of the package.
+tests=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$out/build.log" | awk '{ print $4 }' | LC_ALL=C sort)
+for test in core_tests plan_search_differential_tests form_look_tests command_line_program_test; do
+  grep -qx "$test" <<<"$tests" || fail "dh_auto_test did not run $test"
+done
+! grep -Eqx 'real_window_.*|accessibility_test|wayland_test|pastes_on_x11|package_test' <<<"$tests" ||
+  fail "dh_auto_test ran tests on real displays or of the package"
+changes_files=("$1"/transport2x2_*.changes)
 debs=("$1"/transport2x2_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "package test: expected one package in $1, found: ${debs[*]}" >&2
+if [ ${#changes_files[@]} -ne 1 ] || [ ! -f "${changes_files[0]}" ] || [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "package test: expected one .changes and one package in $1, found: ${changes_files[*]} ${debs[*]}" >&2
   exit 1
 fi
-deb=${debs[0]}
+changes=${changes_files[0]} deb=${debs[0]}
+version=$(dpkg-deb --field "$deb" Version)
+upstream=${version%-*}
+for file in "transport2x2-dbgsym_${version}_$(dpkg --print-architecture).deb" \
+            "transport2x2_${version}_$(dpkg --print-architecture).buildinfo" "transport2x2_$version.dsc"; do
+  [ -f "$1/$file" ] || fail "the build made no $file"
+done
 root=$out/root
 dpkg-deb -x "$deb" "$root"
 
-# Every lintian tag above pedantic counts, infos too; the package's own
-# override file carries its reason.
+# Every lintian tag counts, the pedantic and experimental ones too, on the
+# source and the binaries; an override says its reason beside it (the one of
+# the Debian 12 rebuild, which build_package.sh adds).
 lintian_status=0
-lintian --fail-on error,warning,info --display-level '>=info' "$deb" >"$out/lintian" 2>&1 || lintian_status=$?
+lintian --pedantic --display-experimental --fail-on error,warning,info,pedantic,experimental \
+  --display-level '>=pedantic' "$changes" >"$out/lintian" 2>&1 || lintian_status=$?
 grep -v '^running with root privileges is not recommended' "$out/lintian" >&2 || true
 [ "$lintian_status" -eq 0 ] || fail "lintian reports the tags above"
 # The developer is named in <developer>, which AppStream 1.0 (Debian 13)
@@ -73,7 +90,8 @@ for file in usr/bin/transport2x2 "usr/share/applications/$app_id.desktop" \
             "usr/share/icons/hicolor/scalable/apps/$app_id.svg" "usr/share/icons/hicolor/16x16/apps/$app_id.png" \
             "usr/share/icons/hicolor/24x24/apps/$app_id.png" "usr/share/icons/hicolor/32x32/apps/$app_id.png" \
             "usr/share/icons/hicolor/48x48/apps/$app_id.png" "usr/share/metainfo/$app_id.metainfo.xml" \
-            usr/share/man/man1/transport2x2.1.gz usr/share/doc/transport2x2/copyright \
+            usr/share/man/man1/transport2x2.1.gz usr/share/man/ru/man1/transport2x2.1.gz \
+            usr/share/doc/transport2x2/copyright \
             usr/share/doc/transport2x2/changelog.Debian.gz; do
   grep -q " \./$file\$" <<<"$contents" || fail "the package lacks /$file"
 done
@@ -87,6 +105,14 @@ for library in libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6; do
 done
 while read -r dependency; do
   printf '%s\n' "${depended[@]}" | grep -qxF "$dependency" || fail "the package does not depend on $dependency"
+done < <(grep -Ev '^[[:space:]]*(#|$)' "$here/runtime-depends")
+# The window's tests run with the same list: each line is a build
+# dependency of the tests too.
+build_depends=$(sed -n '/^Build-Depends:/,/^[^ #]/p' "$source_dir/debian/control" | grep '^ ')
+while read -r dependency; do
+  tested=$(sed 's/ | / <!nocheck> | /g; s/$/ <!nocheck>/' <<<"$dependency")
+  grep -qxF " $tested," <<<"$build_depends" ||
+    fail "debian/control does not build-depend on $tested for the tests"
 done < <(grep -Ev '^[[:space:]]*(#|$)' "$here/runtime-depends")
 
 # Hardening (lintian does not look for the stack protector) and stripping.
@@ -105,11 +131,9 @@ if [ -f "$program" ]; then
   ! grep -Eq '\.symtab|\.debug_|\.comment' <<<"$sections" || fail "the program is not stripped"
 fi
 
-# One version everywhere: the package, the newest changelog entry, the
-# newest AppStream release and the manual page; and the package's names the
-# Debian release it was built for.
-version=$(dpkg-deb --field "$deb" Version)
-upstream=${version%-*}
+# One version everywhere: the package, the newest changelog entry, what the
+# program reports, the newest AppStream release and the manual pages; and the
+# package's names the Debian release it was built for.
 # shellcheck source=/dev/null
 . /etc/os-release
 if [ "${ID:-}" = debian ] && [ -n "${VERSION_ID:-}" ]; then
@@ -119,8 +143,12 @@ changelog_version=$(gzip -dc "$root/usr/share/doc/transport2x2/changelog.Debian.
 [ "$changelog_version" = "$version" ] || fail "the changelog is for $changelog_version, the package is $version"
 release=$(grep -o -m1 '<release version="[^"]*"' "$root/usr/share/metainfo/$app_id.metainfo.xml" | cut -d'"' -f2)
 [ "$release" = "$upstream" ] || fail "the AppStream release is $release, the program $upstream"
-gzip -dc "$root/usr/share/man/man1/transport2x2.1.gz" | grep -q "^\.TH TRANSPORT2X2 1 .*\"transport2x2 $upstream\"" ||
-  fail "the manual page is not for transport2x2 $upstream, section 1"
+reported=$("$root/usr/bin/transport2x2" --version 2>&1) || fail "transport2x2 --version failed: $reported"
+[ "$reported" = "transport2x2 $version" ] || fail "transport2x2 --version says $reported, the package is $version"
+for page in man1 ru/man1; do
+  gzip -dc "$root/usr/share/man/$page/transport2x2.1.gz" | grep -q "^\.TH TRANSPORT2X2 1 .*\"transport2x2 $upstream\"" ||
+    fail "the manual page in $page is not for transport2x2 $upstream, section 1"
+done
 
 # The names that find each other: AppStream id, desktop file, its Icon=.
 grep -q "<id>$app_id</id>" "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "the AppStream id is not $app_id"

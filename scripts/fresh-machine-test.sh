@@ -2,15 +2,19 @@
 # Does on a fresh Debian machine of the given release what the README tells
 # a new user to do, as a user with sudo (or, with --as-root, as root) and
 # without a terminal: gets a copy of the source, runs scripts/run.sh (which
-# must open the window), then scripts/test.sh, ten seconds of
+# must open the window), the plain CMake build with its tests after
+# scripts/setup.sh program build (the desktop and package tests skipped, as
+# their tools are not there yet), then scripts/test.sh, ten seconds of
 # scripts/fuzz.sh, and the fresh-machine install test of the package made
-# there. The machine is a minimal root built with mmdebstrap from this
+# there (by the package test, as scripts/package.sh makes it). With --packages-to, the packages made there are copied to that
+# folder, and autopkgtest runs on them there, as root. The machine is a minimal root built with mmdebstrap from this
 # machine's apt sources, with the given release in their suites; its mounts
 # live in a mount namespace of their own and end with it.
 #
 # Needs root (mmdebstrap, chroot, mounts): runs itself through sudo
 # otherwise. Needs the network to Debian's mirrors.
-# Usage: scripts/fresh-machine-test.sh [--as-root] <codename>   (trixie, bookworm, ...)
+# Usage: scripts/fresh-machine-test.sh [--as-root] [--packages-to <folder>] <codename>
+#        (codename: trixie, bookworm, ...)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
@@ -22,7 +26,7 @@ die() { echo "fresh machine test: $*" >&2; exit 1; }
 user=newcomer
 case "${1:-}" in
   --as-root) user=root ;;
-  --in-namespace) user=$4 ;;
+  --in-namespace) user=$4 packages=$5 ;;
 esac
 home=/home/$user
 [ "$user" != root ] || home=/root
@@ -66,6 +70,16 @@ if [ "${1:-}" = "--in-namespace" ]; then
   end_root_processes "$root"
   wait "$run" || true
 
+  say "scripts/setup.sh program build, then cmake -S . -B build/plain, cmake --build and ctest"
+  started=$SECONDS
+  as_user "$root" bash -c "cd ~/transport2x2 && scripts/setup.sh program build && cmake -S . -B build/plain &&
+    cmake --build build/plain && ctest --test-dir build/plain" >"$work/plain.log" 2>&1 ||
+    { tail -n 60 "$work/plain.log" >&2; die "the plain CMake build or its tests failed"; }
+  grep -E '^-- Skipping|tests passed' "$work/plain.log" || true
+  [ "$(grep -c '^-- Skipping the \(desktop\|package\) test' "$work/plain.log")" = 2 ] ||
+    die "the plain CMake build did not say that it skips the desktop and package tests"
+  say "the plain CMake build and its tests passed in $((SECONDS - started)) s"
+
   say "scripts/test.sh"
   started=$SECONDS
   as_user "$root" bash -c "cd ~/transport2x2 && scripts/test.sh" >"$work/test.log" 2>&1 ||
@@ -80,16 +94,34 @@ if [ "${1:-}" = "--in-namespace" ]; then
 
   say "packaging/fresh_install_test.sh"
   started=$SECONDS
-  as_user "$root" bash -c "cd ~/transport2x2 && packaging/fresh_install_test.sh" >"$work/install.log" 2>&1 ||
+  # The package that scripts/test.sh's package test has just made there from
+  # nothing, as scripts/package.sh makes it.
+  built=build/dev/packaging/package-build
+  as_user "$root" bash -c "cd ~/transport2x2 && packaging/fresh_install_test.sh $built/transport2x2_*.deb" \
+    >"$work/install.log" 2>&1 ||
     { tail -n 60 "$work/install.log" >&2; die "packaging/fresh_install_test.sh failed"; }
   grep '^fresh install test:' "$work/install.log" || true
   say "the fresh-machine install test passed in $((SECONDS - started)) s"
+
+  if [ -n "$packages" ]; then
+    say "the packages made there, to $packages; autopkgtest on them there"
+    started=$SECONDS
+    copy_packages "$root$home/transport2x2/$built" "$packages"
+    root_autopkgtest "$root" "$home/transport2x2" "$built" "$work/autopkgtest.log" || die "autopkgtest failed"
+    say "autopkgtest passed in $((SECONDS - started)) s"
+  fi
   exit 0
 fi
 
 arguments=("$@")
 [ "${1:-}" != --as-root ] || shift
-[ $# -eq 1 ] || { echo "usage: $0 [--as-root] <codename>" >&2; exit 2; }
+packages=
+if [ "${1:-}" = --packages-to ] && [ $# -ge 2 ]; then
+  mkdir -p "$2"
+  packages=$(cd "$2" && pwd)
+  shift 2
+fi
+[ $# -eq 1 ] || { echo "usage: $0 [--as-root] [--packages-to <folder>] <codename>" >&2; exit 2; }
 suite=$1
 "$here/setup.sh" install-test
 rerun_as_root "$0" "${arguments[@]}"
@@ -114,5 +146,5 @@ mkdir "$root$home/transport2x2"
 chroot "$root" chown -R "$user:$user" "$home/transport2x2"
 start_xvfb "$work" || die "no X server"
 
-unshare --mount --propagation private -- "$0" --in-namespace "$work" "$display" "$user"
+unshare --mount --propagation private -- "$0" --in-namespace "$work" "$display" "$user" "$packages"
 say "passed in $((SECONDS - start)) s"

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the named parts of the work need and this
 # machine lacks, on Debian 12 or 13. Parts, by what they serve:
-#   program        building and running the program: compiler, CMake, Qt and
+#   program        building and running the program: compiler, CMake (with
+#                  make, for its default generator, and Ninja), Qt and
 #                  what the window needs at run time (packaging/runtime-depends)
 #   build          building and checking the code and its tests: GoogleTest,
-#                  clang-format, clang-tidy, shellcheck
+#                  clang-format, clang-tidy, shellcheck, and a widget style
+#                  that the window tests force on the window (Adwaita)
 #   cross          the aarch64 cross compiler and qemu, for the aarch64 preset
 #   desktop-tests  the X server, window manager, accessibility bus and Wayland
 #                  compositor that the tests of the real program run it on
-#   package        the DEB package and its checks
+#   package        the Debian package and its checks: dpkg-dev, debhelper,
+#                  lintian, and the build dependencies debian/control names
+#   debian-checks  piuparts and reprotest, and mmdebstrap for their roots
+#   autopkgtest    autopkgtest, to run the installed package's tests
 #   fuzz           clang, compiler-rt and llvm of the release's default clang
 #   bench          Google Benchmark
 #   install-test   a fresh Debian root to install the package in
@@ -18,16 +23,18 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 declare -A parts=(
-  [program]="g++ cmake ninja-build qt6-base-dev"
-  [build]="g++ clang cmake ninja-build clang-format clang-tidy shellcheck googletest libgtest-dev libgmock-dev"
+  [program]="g++ cmake make ninja-build qt6-base-dev"
+  [build]="g++ clang cmake make ninja-build clang-format clang-tidy shellcheck googletest libgtest-dev libgmock-dev adwaita-qt6"
   [cross]="g++-aarch64-linux-gnu qemu-user"
   [desktop-tests]="xvfb xauth xdotool openbox x11-utils x11-apps dbus-daemon at-spi2-core python3-pyatspi weston"
-  [package]="dpkg-dev lintian appstream desktop-file-utils"
+  [package]="dpkg-dev debhelper lintian appstream desktop-file-utils"
+  [debian-checks]="piuparts reprotest diffoscope-minimal disorderfs faketime mmdebstrap dpkg-dev apt-utils"
+  [autopkgtest]="autopkgtest"
   [fuzz]="cmake ninja-build clang"
   [bench]="g++ cmake ninja-build libbenchmark-dev"
   [install-test]="mmdebstrap xvfb xauth xdotool"
 )
-all=(program build cross desktop-tests package fuzz bench install-test)
+all=(program build cross desktop-tests package debian-checks autopkgtest fuzz bench install-test)
 asked=("$@")
 [ ${#asked[@]} -gt 0 ] || asked=("${all[@]}")
 
@@ -37,7 +44,7 @@ die() { echo "setup: $*" >&2; exit 1; }
 # The wanted dependencies, one per element; "a | b (<< 6.6)" is satisfied by
 # either alternative, as in a Debian package's Depends.
 wanted=()
-fuzz=false
+fuzz=false package=false
 for part in "${asked[@]}"; do
   [ -n "${parts[$part]+x}" ] || { echo "setup: unknown part '$part'" >&2; exit 2; }
   # shellcheck disable=SC2206
@@ -46,6 +53,7 @@ for part in "${asked[@]}"; do
     mapfile -t -O ${#wanted[@]} wanted < <(grep -Ev '^[[:space:]]*(#|$)' "$here/../packaging/runtime-depends")
   fi
   [ "$part" != fuzz ] || fuzz=true
+  [ "$part" != package ] || package=true
 done
 
 # installed_version <package>: its version where it is installed, else nothing.
@@ -105,8 +113,19 @@ missing() {
 lists_needed=false
 if $fuzz && ! fuzz_tools; then lists_needed=true; fi
 mapfile -t absent < <(missing)
-[ ${#absent[@]} -gt 0 ] || $lists_needed || exit 0
-list=$(printf '%s, ' "${absent[@]}")
+# The package's build dependencies, once dpkg-checkbuilddeps is there to
+# read them from debian/control.
+build_dependencies_met() {
+  dpkg-checkbuilddeps "$here/../debian/control" 2>/dev/null
+}
+build_dependencies=false
+if $package && { ! command -v dpkg-checkbuilddeps >/dev/null || ! build_dependencies_met; }; then
+  build_dependencies=true
+fi
+[ ${#absent[@]} -gt 0 ] || $lists_needed || $build_dependencies || exit 0
+absent_list=("${absent[@]}")
+! $build_dependencies || absent_list+=("the build dependencies in debian/control")
+list=$(printf '%s, ' "${absent_list[@]}")
 list=${list%, }
 command -v apt-get >/dev/null || die "there is no apt-get to install what is missing: $list"
 
@@ -134,13 +153,22 @@ done
 if $lists_needed; then
   fuzz_tools || die "the package lists name no default clang (package clang)"
   mapfile -t absent < <(missing)
-  [ ${#absent[@]} -gt 0 ] || exit 0
+  [ ${#absent[@]} -gt 0 ] || $build_dependencies || exit 0
 fi
 
 install=()
 for dependency in "${absent[@]}"; do
-  package=$(installable "$dependency") || die "apt can install none of: $dependency"
-  install+=("$package")
+  name=$(installable "$dependency") || die "apt can install none of: $dependency"
+  install+=("$name")
 done
-say "installing ${install[*]}"
-"${apt[@]}" install -y --no-install-recommends "${install[@]}"
+if [ ${#install[@]} -gt 0 ]; then
+  say "installing ${install[*]}"
+  "${apt[@]}" install -y --no-install-recommends "${install[@]}"
+fi
+# apt-get build-dep reads debian/control itself, alternatives and build
+# profiles too.
+if $build_dependencies && ! build_dependencies_met; then
+  say "installing the build dependencies that debian/control names"
+  "${apt[@]}" build-dep -y --no-install-recommends "$(cd "$here/.." && pwd)/"
+  build_dependencies_met || die "the build dependencies in debian/control are still not met: $(dpkg-checkbuilddeps "$here/../debian/control" 2>&1)"
+fi

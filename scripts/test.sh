@@ -3,9 +3,9 @@
 # every test: shellcheck on the shell scripts, the formatting check and
 # clang-tidy on the core; the dev preset (debug, with the window, its tests
 # on Qt's offscreen platform and on real displays, and the package test);
-# the same built with clang, but for
-# the tests on real displays and of the package (clang); the core again under
-# the address and undefined-behaviour sanitizers (asan); and the core with
+# the same built with clang, but for the tests on real displays and of the
+# package (clang); the core again under the address and undefined-behaviour
+# sanitizers (asan); and the core with
 # double totals, as where long double is not the x87 format: long-double-64
 # (x86-64 with -mlong-double-64) and aarch64 (cross-built, run under qemu).
 # Usage: scripts/test.sh

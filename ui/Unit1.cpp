@@ -3,30 +3,28 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
-#include <QIcon>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextBlockFormat>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QVBoxLayout>
-#include <cmath>
 #include <optional>
 #include <type_traits>
 #include <variant>
 
 #include "core/calculation.h"
 #include "ui/accessibility.h"
+#include "ui/busy_cursor.h"
 #include "ui/classic_look.h"
 #include "ui/edit.h"
 #include "ui/fonts.h"
 #include "ui/help_text.h"
+#include "ui/memo.h"
 #include "ui/message_box.h"
 #include "ui/panel.h"
 #include "ui/placement.h"
+#include "ui/window_icon.h"
 
 namespace {
 
@@ -39,7 +37,9 @@ const QColor kRed(0xFF, 0x00, 0x00);
 // The client area that a standard Windows frame leaves inside 850 x 638.
 constexpr QSize kClientSize(834, 599);
 constexpr QPoint kWindowPosition(773, 35);
-constexpr qreal kHelpLinePitch = 26;  // 1.6 em of the help text's 16 px
+constexpr int kHelpLinePitch = 26;
+constexpr int kHelpWordGap =
+    4;  // pixels of blank between the inks of two words  // 1.6 em of the help text's 16 px
 
 struct FontLook {
   const char* family;
@@ -101,7 +101,7 @@ void ScrollIntoView(QScrollArea* scrollArea, QWidget* control) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   using Slot = std::variant<TPanel * TForm1::*, TNoticePanel * TForm1::*, TEdit * TForm1::*,
-                            QPushButton * TForm1::*, QTextEdit * TForm1::*>;
+                            QPushButton * TForm1::*, TMemo * TForm1::*>;
   using PanelSlot = TPanel* TForm1::*;
   struct Control {
     Slot slot;
@@ -150,17 +150,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // clang-format on
 
   transport::InstallAccessibleInterfaces();
+  // The window's own style before anything else, so that no style the
+  // desktop or the user forces polishes a control first and leaves its
+  // marks (an edit box's inner padding, say).
+  transport::UseClassicStyle(this);
   setWindowTitle(QStringLiteral("Form1"));
-  // The small sizes from the renditions drawn for them, which read where the
-  // drawing would smear; the larger ones from the drawing (Qt's SVG icon
-  // engine keeps one pixmap only, so both go in as pixmaps).
-  QIcon icon;
-  for (int size : {16, 24, 32, 48}) {
-    icon.addFile(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size), QSize(size, size));
-  }
-  const QIcon drawing(QStringLiteral(":/icons/transport2x2.svg"));
-  for (int size : {64, 128, 256}) icon.addPixmap(drawing.pixmap(QSize(size, size)));
-  setWindowIcon(icon);
+  setWindowIcon(transport::WindowIcon());
   setFont(MakeFont(kWindowFont));
   QPalette workspace = transport::ClassicPalette();
   workspace.setColor(QPalette::Window, transport::kAppWorkSpace);
@@ -169,15 +164,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // The design does not move or resize anything with the window: a smaller
   // window scrolls over the fixed client area instead.
   auto* scrollArea = new QScrollArea(this);
+  scrollArea->setStyle(style());
   scrollArea->setFrameShape(QFrame::NoFrame);
   scrollArea->setFocusPolicy(Qt::NoFocus);
   scrollArea->setBackgroundRole(QPalette::Window);
   auto* clientArea = new QWidget;
+  clientArea->setStyle(style());
   clientArea->setObjectName(QStringLiteral("ClientArea"));
   clientArea->setFixedSize(kClientSize);
   scrollArea->setWidget(clientArea);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The window may be made as small as the user likes (the design sets no
+  // least size); nor does the layout tell the window system one.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   layout->addWidget(scrollArea);
 
   for (const Control& c : controls) {
@@ -186,11 +186,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         [&](auto member) -> QWidget* {
           using Widget = std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
           auto* widget = new Widget(container);
+          widget->setStyle(style());
           this->*member = widget;
-          if constexpr (std::is_same_v<Widget, QTextEdit>) {
-            widget->setAcceptRichText(false);
-            widget->setUndoRedoEnabled(false);
-            widget->setPlainText(transport::HelpLines().join(QLatin1Char('\n')));
+          if constexpr (std::is_same_v<Widget, TMemo>) {
+            widget->SetLines(transport::HelpLines());
           } else {
             widget->setText(QString::fromUtf8(c.text));
           }
@@ -208,27 +207,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // A long total shows whole, in a smaller size.
   Panel9->SetCaptionShrinksToFit(true);
 
-  Memo1->setReadOnly(true);
-  Memo1->setFocusPolicy(Qt::StrongFocus);
-  Memo1->setTabChangesFocus(true);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
   // The help lines' breaks were made for the designed face: the face that
-  // stands in for it is condensed as little as keeps each of them one line.
+  // stands in for it is condensed as little as keeps each of them one line,
+  // with its words far enough apart to read as words.
   QFont helpFont = Memo1->font();
-  const int textWidth = Memo1->width() - 2 * Memo1->frameWidth() -
-                        Memo1->verticalScrollBar()->sizeHint().width() -
-                        2 * static_cast<int>(std::ceil(Memo1->document()->documentMargin()));
-  transport::CondenseToFit(helpFont, transport::HelpLines(), textWidth);
+  transport::SpaceAndCondenseToFit(helpFont, transport::HelpLines(), Memo1->TextWidth(),
+                                   kHelpWordGap);
   Memo1->setFont(helpFont);
   // The designed face's line pitch, whatever the faces that stand in for it
   // declare: 16 lines of the help text in view.
-  QTextBlockFormat pitch;
-  pitch.setLineHeight(kHelpLinePitch, QTextBlockFormat::FixedHeight);
-  QTextCursor helpText(Memo1->document());
-  helpText.select(QTextCursor::Document);
-  helpText.mergeBlockFormat(pitch);
+  Memo1->SetLinePitch(kHelpLinePitch);
 
   // Return and the keypad's Enter press a focused button, as Space does.
   for (QPushButton* button : {Button1, Button2}) button->setAutoDefault(true);
@@ -258,8 +246,11 @@ void TForm1::Button1Click() {
   // On Linux Qt takes it from the environment (LC_ALL, LC_NUMERIC, LANG) at
   // start-up: a change of the desktop's regional settings shows at the next
   // start.
-  const transport::TCalcOutcome outcome =
-      transport::CalculateRequest(texts, QLocale().decimalPoint().toStdString());
+  const transport::TCalcOutcome outcome = [&] {
+    // The search can take seconds, while the window does not answer.
+    const transport::BusyCursor busy;
+    return transport::CalculateRequest(texts, QLocale().decimalPoint().toStdString());
+  }();
   if (!outcome.MessageText.empty()) {
     transport::ShowMessage(this, QString::fromStdString(outcome.MessageText));
     return;

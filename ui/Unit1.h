@@ -9,9 +9,9 @@
 
 #include <QWidget>
 
-class QTextEdit;
 class QPushButton;
 class TEdit;
+class TMemo;
 class TNoticePanel;
 class TPanel;
 
@@ -33,7 +33,7 @@ class TForm1 : public QWidget {
   TEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11,
       *Edit12;
   QPushButton *Button1, *Button2;
-  QTextEdit* Memo1;
+  TMemo* Memo1;
 
   bool MainPageShown = true;
 };

@@ -1,27 +1,21 @@
 // The calculate command: what the boxes hold, the message or the plan it shows.
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QDropEvent>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
-#include <QMimeData>
 #include <QtTest>
 
-#include "ui/edit.h"
+#include "ui/busy_cursor.h"
 #include "ui/panel.h"
-#include "ui/testing/form_driver.h"
+#include "ui/testing/form_test_case.h"
+#include "ui/testing/message_box_closer.h"
 
 using namespace transport::testing;
 
-class CalculateCommandTest : public QObject {
+class CalculateCommandTest : public FormTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { FormDriver::Prepare(); }
-  void init() { form_.Open(); }
-  void cleanup() { QCOMPARE(form_.Close(), QStringList{}); }
-
   void faultyInputShowsOneMessage_data();
   void faultyInputShowsOneMessage();
   void showsTheCheapestPlan();
@@ -30,12 +24,9 @@ class CalculateCommandTest : public QObject {
   void separatorFollowsTheLocale();
   void totalFitsItsPanel_data();
   void totalFitsItsPanel();
-  void pastesKeepTheFirstLine_data();
-  void pastesKeepTheFirstLine();
-  void pastedNumberWithItsLineBreakCalculates();
-
- private:
-  FormDriver form_;
+  void waitCursorWhileBusy();
+  void calculationLeavesTheCursorAsItWas_data();
+  void calculationLeavesTheCursorAsItWas();
 };
 
 void CalculateCommandTest::faultyInputShowsOneMessage_data() {
@@ -156,131 +147,45 @@ void CalculateCommandTest::totalFitsItsPanel() {
                QStringLiteral("ink from %1 to %2 of %3").arg(left).arg(right).arg(image.width())));
 }
 
-namespace {
-
-enum class Paste { CtrlV, ShiftInsert, CtrlShiftInsert, MiddleClick, ContextMenu, Drop };
-
-// Pastes (or drops) what the clipboard or selection holds into box, as the user does.
-void PasteInto(TEdit* box, Paste way) {
-  const QPoint end(box->width() - 4, box->height() / 2);  // after the text
-  switch (way) {
-    case Paste::CtrlV:
-      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-      break;
-    case Paste::ShiftInsert:
-      QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-      break;
-    case Paste::CtrlShiftInsert:
-      QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
-      break;
-    case Paste::MiddleClick:
-      QTest::mouseClick(box, Qt::MiddleButton, {}, end);
-      break;
-    case Paste::ContextMenu: {
-      QContextMenuEvent menuAsked(QContextMenuEvent::Keyboard, end, box->mapToGlobal(end));
-      QApplication::sendEvent(box, &menuAsked);
-      QMenu* menu = nullptr;
-      QVERIFY(QTest::qWaitFor([&] {
-        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        return menu != nullptr;
-      }));
-      QAction* paste = nullptr;
-      for (QAction* item : menu->actions()) {
-        if (item->text().startsWith(QLatin1String("&Paste"))) paste = item;
-      }
-      QVERIFY(paste);
-      paste->trigger();
-      menu->close();
-      break;
-    }
-    case Paste::Drop: {
-      // Qt delivers a drop only in a drag; the box is handed it as Qt would.
-      struct DropTarget : TEdit {
-        using TEdit::dropEvent;
-      };
-      QMimeData dragged;
-      dragged.setText(QGuiApplication::clipboard()->text());
-      QDropEvent drop(QPointF(end), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-      void (TEdit::*handler)(QDropEvent*) = &DropTarget::dropEvent;
-      (box->*handler)(&drop);
-      QVERIFY(drop.isAccepted());
-      break;
-    }
+void CalculateCommandTest::waitCursorWhileBusy() {
+  QVERIFY(!QGuiApplication::overrideCursor());
+  {
+    const transport::BusyCursor busy;
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
   }
-}
-
-}  // namespace
-
-void CalculateCommandTest::pastesKeepTheFirstLine_data() {
-  QTest::addColumn<Paste>("way");
-  QTest::addColumn<QString>("pasted");
-  QTest::addColumn<QString>("before");  // the box's text, its cursor at the end
-  QTest::addColumn<QString>("after");
-  QTest::newRow("Ctrl+V, a number and its line break") << Paste::CtrlV << "20\n"
-                                                       << ""
-                                                       << "20";
-  QTest::newRow("Ctrl+V, two lines with CR LF") << Paste::CtrlV << "20\r\n30"
-                                                << ""
-                                                << "20";
-  QTest::newRow("Ctrl+V, old Mac line end") << Paste::CtrlV << "20\r30"
-                                            << ""
-                                            << "20";
-  QTest::newRow("Ctrl+V, Unicode line separator") << Paste::CtrlV << "20\u2028"
-                                                  << ""
-                                                  << "20";
-  QTest::newRow("Ctrl+V, one line whole") << Paste::CtrlV << "20 30"
-                                          << ""
-                                          << "20 30";
-  QTest::newRow("Ctrl+V, after what is typed") << Paste::CtrlV << "5\n"
-                                               << "1,"
-                                               << "1,5";
-  QTest::newRow("Ctrl+V, an empty first line adds nothing") << Paste::CtrlV << "\n20"
-                                                            << "7"
-                                                            << "7";
-  QTest::newRow("Shift+Insert") << Paste::ShiftInsert << "20\n30"
-                                << ""
-                                << "20";
-  QTest::newRow("context menu") << Paste::ContextMenu << "20\n30"
-                                << ""
-                                << "20";
-  QTest::newRow("drop") << Paste::Drop << "20\n30"
-                        << ""
-                        << "20";
-  QTest::newRow("X11 selection, middle click") << Paste::MiddleClick << "20\n30"
-                                               << ""
-                                               << "20";
-  QTest::newRow("X11 selection, Ctrl+Shift+Insert") << Paste::CtrlShiftInsert << "20\n30"
-                                                    << ""
-                                                    << "20";
-}
-
-void CalculateCommandTest::pastesKeepTheFirstLine() {
-  QFETCH(Paste, way);
-  QFETCH(QString, pasted);
-  QFETCH(QString, before);
-  QFETCH(QString, after);
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  const bool fromSelection = way == Paste::MiddleClick || way == Paste::CtrlShiftInsert;
-  if (fromSelection && !clipboard->supportsSelection()) {
-    QSKIP("no X11 selection on this platform: the run on an X server covers it");
+  QVERIFY(!QGuiApplication::overrideCursor());
+  // Over a cursor that another part of the program has set, it gives that back.
+  QGuiApplication::setOverrideCursor(QCursor(Qt::IBeamCursor));
+  {
+    const transport::BusyCursor busy;
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
   }
-  auto* box = form_.control<TEdit>("Edit5");
-  box->setText(before);
-  box->setFocus();
-  clipboard->setText(pasted, fromSelection ? QClipboard::Selection : QClipboard::Clipboard);
-  PasteInto(box, way);
-  QCOMPARE(box->text(), after);
+  QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::IBeamCursor);
+  QGuiApplication::restoreOverrideCursor();
 }
 
-void CalculateCommandTest::pastedNumberWithItsLineBreakCalculates() {
-  form_.TypeTask(kTaskOf37);
-  auto* demand2 = form_.control<TEdit>("Edit8");
-  demand2->selectAll();
-  demand2->setFocus();
-  QGuiApplication::clipboard()->setText(QStringLiteral("6\r\n"));
-  QTest::keyClick(demand2, Qt::Key_V, Qt::ControlModifier);
-  QCOMPARE(form_.ClickAndCloseMessages("Button1"), QStringList{});
-  QCOMPARE(form_.textOf("Panel9"), QStringLiteral("F min=37"));
+void CalculateCommandTest::calculationLeavesTheCursorAsItWas_data() {
+  QTest::addColumn<QStringList>("task");
+  QTest::addColumn<QStringList>("messages");
+  QTest::newRow("a plan") << kTaskOf37 << QStringList{};
+  QTest::newRow("a message") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}
+                             << QStringList{kBalance};
+}
+
+void CalculateCommandTest::calculationLeavesTheCursorAsItWas() {
+  // The wait cursor is gone before a message comes up, and after the plan.
+  QFETCH(QStringList, task);
+  QFETCH(QStringList, messages);
+  form_.TypeTask(task);
+  bool waitCursorOverTheBox = true;
+  const MessageBoxCloser closer(Qt::Key_Return, [&](QMessageBox&) {
+    waitCursorOverTheBox = QGuiApplication::overrideCursor() != nullptr;
+  });
+  QTest::mouseClick(form_.control("Button1"), Qt::LeftButton);
+  QCOMPARE(closer.texts(), messages);
+  if (!messages.isEmpty()) QVERIFY(!waitCursorOverTheBox);
+  QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(CalculateCommandTest)

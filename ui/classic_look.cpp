@@ -1,35 +1,76 @@
 #include "ui/classic_look.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QPen>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextEdit>
 #include <QWidget>
 #include <iterator>
 
 namespace transport {
 namespace {
 
-// Fusion, with the focus on a push button marked as Windows marks it: a
-// dotted rectangle inside the button and a dark frame. Fusion's own mark, a
-// light-blue outline, is barely seen on the window's grey.
+// Fusion, with the focus marked where the eye finds it: on a push button as
+// Windows marks it, a dotted rectangle inside the button and a dark frame;
+// on an edit box and a memo by a frame in the highlight colour, two pixels
+// wide. Fusion's own marks, a light-blue outline, are barely seen.
 class ClassicStyle : public QProxyStyle {
  public:
   ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
+    const bool focused = option->state & State_HasFocus;
+    if (element == PE_Frame && qobject_cast<const QTextEdit*>(widget)) {
+      DrawMemoFrame(painter, option, focused);
+      return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     // Fusion draws a push button's focus with its bevel, not as a focus rectangle.
-    if (element == PE_PanelButtonCommand && qobject_cast<const QPushButton*>(widget) &&
-        (option->state & State_HasFocus)) {
+    if (element == PE_PanelButtonCommand && qobject_cast<const QPushButton*>(widget) && focused) {
       DrawFocusMark(painter, option->rect);
+    }
+    if (element == PE_PanelLineEdit && qobject_cast<const QLineEdit*>(widget) && focused) {
+      DrawFocusFrame(painter, option->rect, option->palette);
     }
   }
 
  private:
+  // Fusion's frame of a scroll area, one pixel in its outline colour, drawn
+  // as filled bands rather than with a pen, so that at a fractional scale it
+  // takes the outermost device pixels of the memo's place, as the memo's
+  // fill does; and the focus frame inside it.
+  static void DrawMemoFrame(QPainter* painter, const QStyleOption* option, bool focused) {
+    const QRect r = option->rect;
+    const QColor outline = option->palette.window().color().darker(140).lighter(108);
+    painter->save();
+    for (const QRect& band :
+         {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+          QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())}) {
+      painter->fillRect(band, outline);
+    }
+    painter->restore();
+    if (focused) DrawFocusFrame(painter, r.adjusted(1, 1, -1, -1), option->palette);
+  }
+
+  static void DrawFocusFrame(QPainter* painter, const QRect& area, const QPalette& palette) {
+    const QColor ink = palette.color(QPalette::Active, QPalette::Highlight);
+    painter->save();
+    for (int ring = 0; ring < kFocusFrameWidth; ++ring) {
+      const QRect r = area.adjusted(ring, ring, -ring, -ring);
+      for (const QRect& band :
+           {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+            QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())}) {
+        painter->fillRect(band, ink);
+      }
+    }
+    painter->restore();
+  }
+
   static void DrawFocusMark(QPainter* painter, const QRect& button) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
@@ -50,6 +91,7 @@ class ClassicStyle : public QProxyStyle {
   }
 
   static constexpr int kFocusInset = 4;  // Windows: inside the 3-D border
+  static constexpr int kFocusFrameWidth = 2;
 };
 
 }  // namespace
@@ -106,9 +148,12 @@ QPalette ClassicPalette() {
 }
 
 void UseClassicStyle(QWidget* root) {
-  auto* style = new ClassicStyle;
-  style->setParent(root);
-  root->setStyle(style);
+  auto* style = dynamic_cast<ClassicStyle*>(root->style());
+  if (!style || style->parent() != root) {
+    style = new ClassicStyle;
+    style->setParent(root);
+    root->setStyle(style);
+  }
   for (QWidget* widget : root->findChildren<QWidget*>()) widget->setStyle(style);
 }
 

@@ -25,7 +25,7 @@ QPalette ClassicPalette();
 // Gives root and every widget inside it Qt's Fusion style, whatever style the
 // desktop asks for, with a focused push button marked as on Windows (a
 // dotted rectangle inside it and a dark frame); the style object belongs to
-// root.
+// root. Called again, it gives the widgets made since the same style.
 void UseClassicStyle(QWidget* root);
 
 }  // namespace transport

@@ -4,8 +4,15 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QRawFont>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
 
 #include "ui/handwriting_face.h"
 
@@ -49,9 +56,21 @@ QStringList HandwritingFamilies() {
   return {kLegibleHandwriting, kHandwritingSigns, kHandwritingFallback};
 }
 
+// The script face that stands in for "Segoe Script" has one style, medium
+// italic, which fontconfig may give from its Type 1 file; Qt draws a bold
+// only for a face with an OS/2 table, as the same face's OpenType file has.
+// That file, where it is installed, is the one the program draws it from.
+void UseScriptFaceQtCanEmbolden() {
+  const QString file =
+      QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                             QStringLiteral("fonts/opentype/urw-base35/Z003-MediumItalic.otf"));
+  if (!file.isEmpty()) QFontDatabase::addApplicationFont(file);
+}
+
 }  // namespace
 
 void InstallFontSubstitutes() {
+  UseScriptFaceQtCanEmbolden();
   const struct {
     const char* windowsFamily;
     QStringList substitutes;
@@ -73,22 +92,94 @@ void SpaceHandwritingWords(QFont& font) {
   if (family == kHandwriting || family == kLegibleHandwriting) font.setWordSpacing(3);
 }
 
-void CondenseToFit(QFont& font, const QStringList& lines, qreal width) {
-  auto fits = [&](const QFont& tried) {
-    const QFontMetricsF metrics(tried);
-    for (const QString& line : lines) {
-      qsizetype end = line.size();
-      while (end > 0 && line[end - 1].isSpace()) --end;
-      if (metrics.horizontalAdvance(line.left(end)) > width) return false;
-    }
-    return true;
-  };
-  if (fits(font)) return;
-  for (int stretch = 99; stretch > kNarrowestStretch; --stretch) {
-    font.setStretch(stretch);
-    if (fits(font)) return;
+namespace {
+
+bool LinesFit(const QFont& font, const QStringList& lines, qreal width) {
+  const QFontMetricsF metrics(font);
+  for (const QString& line : lines) {
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1].isSpace()) --end;
+    if (metrics.horizontalAdvance(line.left(end)) > width) return false;
   }
-  font.setStretch(kNarrowestStretch);
+  return true;
+}
+
+// The left and right ends of the ink of the characters [from, from + length)
+// of a laid-out line.
+std::optional<std::pair<qreal, qreal>> InkAcross(const QTextLayout& layout, qsizetype from,
+                                                 qsizetype length) {
+  std::optional<std::pair<qreal, qreal>> ink;
+  for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(from), static_cast<int>(length))) {
+    const QRawFont face = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+      const QRectF box = face.boundingRect(glyphs[i]);
+      if (box.isEmpty()) continue;
+      const qreal left = places[i].x() + box.left(), right = places[i].x() + box.right();
+      ink = ink ? std::pair{std::min(ink->first, left), std::max(ink->second, right)}
+                : std::pair{left, right};
+    }
+  }
+  return ink;
+}
+
+}  // namespace
+
+int NarrowestWordGap(const QFont& font, const QStringList& lines) {
+  int narrowest = -1;
+  for (const QString& line : lines) {
+    QTextLayout layout(line, font);
+    layout.beginLayout();
+    layout.createLine();  // no width: one line
+    layout.endLayout();
+    std::optional<std::pair<qreal, qreal>> previous;
+    for (qsizetype at = 0; at < line.size();) {
+      while (at < line.size() && line[at].isSpace()) ++at;
+      qsizetype end = at;
+      while (end < line.size() && !line[end].isSpace()) ++end;
+      if (end == at) break;
+      const auto word = InkAcross(layout, at, end - at);
+      if (previous && word) {
+        // Pixel x is blank where no ink reaches into [x, x + 1).
+        const int blank = static_cast<int>(std::floor(word->first) - std::ceil(previous->second));
+        narrowest = narrowest < 0 ? std::max(0, blank) : std::min(narrowest, std::max(0, blank));
+      }
+      if (word) previous = word;
+      at = end;
+    }
+  }
+  return narrowest;
+}
+
+void SpaceAndCondenseToFit(QFont& font, const QStringList& lines, qreal width, int gap) {
+  constexpr int kWidestSpacing = 24;
+  // Condensing brings words closer, so that a narrower stretch needs about
+  // the spacing of the one before: the search goes on from there, and ends
+  // with the least spacing at the stretch found.
+  int spacing = 0;
+  auto space = [&] {
+    font.setWordSpacing(spacing);
+    for (int narrowest = NarrowestWordGap(font, lines);
+         spacing < kWidestSpacing && narrowest >= 0 && narrowest < gap;
+         narrowest = NarrowestWordGap(font, lines)) {
+      font.setWordSpacing(++spacing);
+    }
+  };
+  for (int stretch = QFont::Unstretched; stretch >= kNarrowestStretch; --stretch) {
+    font.setStretch(stretch);
+    space();
+    if (LinesFit(font, lines, width) || stretch == kNarrowestStretch) break;
+  }
+  // The least spacing at the stretch found: one the search went past may do.
+  while (spacing > 0) {
+    font.setWordSpacing(spacing - 1);
+    if (NarrowestWordGap(font, lines) < gap) {
+      font.setWordSpacing(spacing);
+      break;
+    }
+    --spacing;
+  }
 }
 
 }  // namespace transport

@@ -19,10 +19,16 @@ void SpaceHandwritingWords(QFont& font);
 // their width, and read as themselves.
 inline constexpr int kNarrowestStretch = 80;
 
+// The narrowest blank, in pixels, between the inks of two words of lines
+// laid out in font (whole pixels of the rendering: those that no ink
+// touches); -1 where no line has two words.
+int NarrowestWordGap(const QFont& font, const QStringList& lines);
+
 // Condenses font across (QFont::setStretch, in whole percent) as little as
-// makes every one of lines, without its trailing blanks, at most width wide;
-// to kNarrowestStretch where some line is wider even then. A font whose
-// lines fit is left as it is.
-void CondenseToFit(QFont& font, const QStringList& lines, qreal width);
+// makes every one of lines, without its trailing blanks, at most width wide,
+// with the least word spacing, in whole pixels, at which every gap between
+// two words shows at least gap pixels of blank; to kNarrowestStretch where
+// some line is wider even then.
+void SpaceAndCondenseToFit(QFont& font, const QStringList& lines, qreal width, int gap);
 
 }  // namespace transport

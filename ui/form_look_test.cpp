@@ -10,21 +10,19 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTextLayout>
 #include <QtTest>
 
-#include "ui/testing/form_driver.h"
+#include "ui/testing/form_test_case.h"
+#include "ui/window_icon.h"
 
 using namespace transport::testing;
 
-class FormLookTest : public QObject {
+class FormLookTest : public FormTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { FormDriver::Prepare(); }
-  void init() { form_.Open(); }
-  void cleanup() { QCOMPARE(form_.Close(), QStringList{}); }
-
   void startsAsDesigned();
   void controlsStackAsDesigned();
   void fontsResolveToInstalledFaces_data();
@@ -40,10 +38,10 @@ class FormLookTest : public QObject {
   void handwritingTakesItsSignsFromOneFace();
   void handwritingSignsHaveRegularStrokes_data();
   void handwritingSignsHaveRegularStrokes();
+  void titleIsDrawnBold();
   void showsItsOwnIcon();
-
- private:
-  FormDriver form_;
+  void iconIsOneDesignAtEverySize_data();
+  void iconIsOneDesignAtEverySize();
 };
 
 void FormLookTest::startsAsDesigned() {
@@ -173,15 +171,16 @@ void FormLookTest::scrollsInsteadOfMovingControls() {
 
 namespace {
 
-enum class Theme { DarkPalette, HighContrastPalette, EveryRoleMagenta, WindowsStyle };
+enum class Theme { DarkPalette, HighContrastPalette, EveryRoleMagenta, WindowsStyle, AdwaitaStyle };
 
 // Sets an application-wide theme, as a desktop would, for its lifetime.
 class ThemeScope {
  public:
   explicit ThemeScope(Theme theme)
       : palette_(QApplication::palette()), style_(QApplication::style()->name()) {
-    if (theme == Theme::WindowsStyle) {
-      QApplication::setStyle(QStringLiteral("Windows"));
+    if (theme == Theme::WindowsStyle || theme == Theme::AdwaitaStyle) {
+      QApplication::setStyle(theme == Theme::WindowsStyle ? QStringLiteral("Windows")
+                                                          : QStringLiteral("adwaita"));
       return;
     }
     QPalette palette;
@@ -216,10 +215,16 @@ void FormLookTest::lookIgnoresTheDesktopTheme_data() {
   QTest::newRow("high-contrast palette") << Theme::HighContrastPalette;
   QTest::newRow("every colour magenta") << Theme::EveryRoleMagenta;
   QTest::newRow("another widget style") << Theme::WindowsStyle;
+  // As QT_STYLE_OVERRIDE=adwaita forces it: a style that pads edit boxes.
+  QTest::newRow("a forced style with its own paddings") << Theme::AdwaitaStyle;
 }
 
 void FormLookTest::lookIgnoresTheDesktopTheme() {
   QFETCH(Theme, theme);
+  if (theme == Theme::AdwaitaStyle) {
+    QVERIFY2(QStyleFactory::keys().contains(QStringLiteral("Adwaita"), Qt::CaseInsensitive),
+             "the Adwaita style is not installed (scripts/setup.sh build installs adwaita-qt6)");
+  }
   const QList<QImage> designed = FormDriver::GrabBothPages(form_.form());
   const ThemeScope scope(theme);
   TForm1 madeUnderTheTheme;
@@ -298,15 +303,21 @@ void FormLookTest::handwritingTakesItsSignsFromOneFace() {
 
 namespace {
 
-// How many pixels of text drawn in font come out dark.
-int Ink(const QFont& font, const QString& text) {
-  QImage image(200, 60, QImage::Format_RGB32);
+// Text drawn in font, black on white, its baseline two thirds down.
+QImage DrawnText(const QFont& font, const QString& text, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setFont(font);
   painter.setPen(Qt::black);
-  painter.drawText(10, 40, text);
+  painter.drawText(10, size.height() * 2 / 3, text);
   painter.end();
+  return image;
+}
+
+// How many pixels of text drawn in font come out dark.
+int Ink(const QFont& font, const QString& text) {
+  const QImage image = DrawnText(font, text, QSize(200, 60));
   int dark = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
@@ -343,6 +354,40 @@ void FormLookTest::handwritingSignsHaveRegularStrokes() {
                           .arg(inBold)));
 }
 
+namespace {
+
+// The mean width of the strokes of text drawn in font: its dark pixels over
+// the runs of them along the rows.
+double StrokeWidth(const QFont& font, const QString& text) {
+  const QImage image = DrawnText(font, text, QSize(900, 80));
+  int dark = 0, runs = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    bool inRun = false;
+    for (int x = 0; x < image.width(); ++x) {
+      const bool isDark = qGray(image.pixel(x, y)) < 128;
+      dark += isDark;
+      runs += isDark && !inRun;
+      inRun = isDark;
+    }
+  }
+  return runs ? double(dark) / runs : 0;
+}
+
+}  // namespace
+
+void FormLookTest::titleIsDrawnBold() {
+  // The script face has one style, not bold: Qt draws the bold itself.
+  const QFont title = form_.control("Panel2")->font();
+  QVERIFY(title.bold());
+  QFont regular = title;
+  regular.setBold(false);
+  const QString caption = form_.textOf("Panel2");
+  const double bold = StrokeWidth(title, caption), plain = StrokeWidth(regular, caption);
+  QVERIFY2(
+      bold >= plain + 0.5,
+      qPrintable(QStringLiteral("strokes %1 px wide, %2 px in the regular").arg(bold).arg(plain)));
+}
+
 void FormLookTest::showsItsOwnIcon() {
   const QIcon icon = form_.form().windowIcon();
   QVERIFY(!icon.isNull());
@@ -363,6 +408,55 @@ void FormLookTest::showsItsOwnIcon() {
     QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(rendition.format()),
              rendition);
   }
+}
+
+void FormLookTest::iconIsOneDesignAtEverySize_data() {
+  QTest::addColumn<int>("size");
+  QTest::addColumn<bool>("drawing");  // else a rendition drawn for its size
+  for (int size : {16, 24, 32, 48}) QTest::addRow("%d px", size) << size << false;
+  QTest::newRow("the drawing, at 64 px") << 64 << true;
+}
+
+void FormLookTest::iconIsOneDesignAtEverySize() {
+  // The same rounded tile, colours and arrangement at every size: the tile's
+  // corner left out, the tile's colour, a bakery above the middle, a
+  // warehouse left of it, the navy routes; the renditions on their pixel
+  // grid (no colour but the drawing's, no blend), and no lettering at 32 px
+  // and below, where it cannot be read: one red mark in the middle.
+  QFETCH(int, size);
+  QFETCH(bool, drawing);
+  const QImage icon = drawing
+                          ? transport::WindowIcon().pixmap(QSize(size, size)).toImage()
+                          : QImage(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size));
+  QCOMPARE(icon.size(), QSize(size, size));
+  auto at = [&](double x, double y) {
+    return icon.pixelColor(qRound(x * size), qRound(y * size)).rgba();
+  };
+  QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+  QCOMPARE(at(0.15, 0.15), QColor(0xAA, 0xBB, 0xCC).rgba());
+  QCOMPARE(at(0.5, 0.125), QColor(0xFF, 0xFF, 0xE1).rgba());
+  QCOMPARE(at(0.125, 0.5), QColor(0xC0, 0xDC, 0xC0).rgba());
+  if (drawing) return;
+  const QList<QRgb> palette{QColor(0xAA, 0xBB, 0xCC).rgba(), QColor(0x33, 0x33, 0x33).rgba(),
+                            QColor(0xFF, 0xFF, 0xE1).rgba(), QColor(0xC0, 0xDC, 0xC0).rgba(),
+                            QColor(0x00, 0x00, 0x80).rgba(), QColor(0xFF, 0x00, 0x00).rgba()};
+  QCOMPARE(at(0.5, 0.5), palette.last());  // the mark in the middle
+  int routes = 0;
+  QList<QPoint> red;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const QRgb pixel = icon.pixel(x, y);
+      if (qAlpha(pixel) == 0) continue;
+      QVERIFY2(palette.contains(pixel), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+      routes += pixel == palette[4];
+      if (pixel == palette.last()) red << QPoint(x, y);
+    }
+  }
+  QVERIFY(routes >= 4);
+  // The red pixels in one rectangle below 48 px: a mark, not letters.
+  QRect bounds;
+  for (const QPoint& p : red) bounds |= QRect(p, QSize(1, 1));
+  QCOMPARE(bounds.width() * bounds.height() == red.size(), size < 48);
 }
 
 QTEST_MAIN(FormLookTest)

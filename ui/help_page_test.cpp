@@ -1,35 +1,39 @@
 // The help page: how it comes and goes, and how its text reads.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QtTest>
+#include <limits>
 
-#include "ui/testing/form_driver.h"
+#include "ui/fonts.h"
+#include "ui/memo.h"
+#include "ui/testing/form_test_case.h"
 
 using namespace transport::testing;
 
-class HelpPageTest : public QObject {
+class HelpPageTest : public FormTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { FormDriver::Prepare(); }
-  void init() { form_.Open(); }
-  void cleanup() { QCOMPARE(form_.Close(), QStringList{}); }
-
   void helpPageComesAndGoes();
   void helpPageHidesTheTotalOnly();
   void helpPageHoldsTheHelpText();
   void calculationFromTheHelpPage();
-  void helpPageShowsFifteenLines();
+  void helpPageShowsSixteenWholeLines();
+  void scrollingMovesInWholeLines_data();
+  void scrollingMovesInWholeLines();
   void everyHelpLineIsOneMemoLine();
+  void wordsStandApart();
   void memoStillWrapsALineThatCannotFit();
-
- private:
-  FormDriver form_;
 };
 
 void HelpPageTest::helpPageComesAndGoes() {
@@ -95,21 +99,208 @@ void HelpPageTest::calculationFromTheHelpPage() {
   QCOMPARE(form_.textOf("Button2"), QStringLiteral("Назад"));
 }
 
-void HelpPageTest::helpPageShowsFifteenLines() {
+namespace {
+
+// The lines of memo's text whose pitch lies wholly in the text area, and
+// those that lie in it in part.
+struct LinesInView {
+  int whole = 0, cut = 0;
+};
+
+LinesInView CountLinesInView(TMemo& memo) {
+  LinesInView count;
+  const int scrolled = memo.verticalScrollBar()->value();
+  const int height = memo.viewport()->height();
+  QTextDocument* text = memo.document();
+  for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+    const qreal top = text->documentLayout()->blockBoundingRect(block).top() - scrolled;
+    const qreal bottom = top + memo.LinePitch();
+    if (bottom <= 0 || top >= height) continue;
+    ++(top >= 0 && bottom <= height ? count.whole : count.cut);
+  }
+  return count;
+}
+
+enum class Scroll {
+  None,
+  WheelDown,
+  WheelUp,
+  PageDown,
+  PageUp,
+  ArrowDown,
+  ArrowUp,
+  ControlEnd,
+  ControlHome,
+  Home,
+  End,
+  BarArrowDown,
+  BarArrowUp,
+  BarTrackBelow,
+  BarTrackAbove,
+  ThumbDraggedDown,
+  ThumbDraggedUp
+};
+
+// The place of part of memo's vertical scroll bar, in the bar.
+QRect BarPart(QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.subControls = QStyle::SC_All;
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+void ClickBar(QScrollBar* bar, QStyle::SubControl part) {
+  QTest::mouseClick(bar, Qt::LeftButton, {}, BarPart(bar, part).center());
+}
+
+void Wheel(TMemo& memo, int notches) {
+  QWidget* area = memo.viewport();
+  const QPoint at = area->rect().center();
+  QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(area, &wheel);
+}
+
+void DragThumb(QScrollBar* bar, int by) {
+  const QPoint from = BarPart(bar, QStyle::SC_ScrollBarSlider).center();
+  QTest::mousePress(bar, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 4; ++step) {
+    QMouseEvent move(QEvent::MouseMove, from + QPoint(0, by * step / 4),
+                     bar->mapToGlobal(from + QPoint(0, by * step / 4)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+  }
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, by));
+}
+
+void ScrollBy(TMemo& memo, Scroll way) {
+  QScrollBar* bar = memo.verticalScrollBar();
+  switch (way) {
+    case Scroll::None:
+      break;
+    case Scroll::WheelDown:
+      Wheel(memo, -1);
+      break;
+    case Scroll::WheelUp:
+      Wheel(memo, 1);
+      break;
+    case Scroll::PageDown:
+      QTest::keyClick(&memo, Qt::Key_PageDown);
+      break;
+    case Scroll::PageUp:
+      QTest::keyClick(&memo, Qt::Key_PageUp);
+      break;
+    case Scroll::ArrowDown:
+      for (int i = 0; i < 20; ++i) QTest::keyClick(&memo, Qt::Key_Down);
+      break;
+    case Scroll::ArrowUp:
+      for (int i = 0; i < 20; ++i) QTest::keyClick(&memo, Qt::Key_Up);
+      break;
+    case Scroll::ControlEnd:
+      QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+      break;
+    case Scroll::ControlHome:
+      QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+      break;
+    case Scroll::End:
+      QTest::keyClick(&memo, Qt::Key_End);
+      break;
+    case Scroll::Home:
+      QTest::keyClick(&memo, Qt::Key_Home);
+      break;
+    case Scroll::BarArrowDown:
+      ClickBar(bar, QStyle::SC_ScrollBarAddLine);
+      break;
+    case Scroll::BarArrowUp:
+      ClickBar(bar, QStyle::SC_ScrollBarSubLine);
+      break;
+    case Scroll::BarTrackBelow:
+      ClickBar(bar, QStyle::SC_ScrollBarAddPage);
+      break;
+    case Scroll::BarTrackAbove:
+      ClickBar(bar, QStyle::SC_ScrollBarSubPage);
+      break;
+    case Scroll::ThumbDraggedDown:
+      DragThumb(bar, 37);
+      break;
+    case Scroll::ThumbDraggedUp:
+      DragThumb(bar, -37);
+      break;
+  }
+}
+
+}  // namespace
+
+void HelpPageTest::helpPageShowsSixteenWholeLines() {
   QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
-  auto* memo = form_.control<QTextEdit>("Memo1");
-  const int bottom = memo->viewport()->height();
-  int wholeLines = 0;
-  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
-    const QTextLayout* layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-      QTextCursor cursor(block);
-      cursor.setPosition(block.position() + layout->lineAt(i).textStart());
-      const QRect line = memo->cursorRect(cursor);
-      if (line.top() >= 0 && line.bottom() < bottom) ++wholeLines;
+  auto* memo = form_.control<TMemo>("Memo1");
+  const LinesInView lines = CountLinesInView(*memo);
+  QCOMPARE(lines.whole, 16);
+  QCOMPARE(lines.cut, 0);
+  QCOMPARE(memo->geometry(), QRect(10, 100, 800, 440));  // the designed place and size
+}
+
+void HelpPageTest::scrollingMovesInWholeLines_data() {
+  QTest::addColumn<Scroll>("start");  // where the view is brought first
+  QTest::addColumn<Scroll>("way");
+  QTest::addColumn<int>("moves");  // which way the view moves: 1 down, -1 up, 0 not
+  QTest::newRow("at opening") << Scroll::None << Scroll::None << 0;
+  QTest::newRow("wheel down") << Scroll::None << Scroll::WheelDown << 1;
+  QTest::newRow("wheel up") << Scroll::ControlEnd << Scroll::WheelUp << -1;
+  QTest::newRow("PageDown") << Scroll::None << Scroll::PageDown << 1;
+  QTest::newRow("PageUp") << Scroll::ControlEnd << Scroll::PageUp << -1;
+  QTest::newRow("arrow down") << Scroll::None << Scroll::ArrowDown << 1;
+  QTest::newRow("arrow up") << Scroll::ControlEnd << Scroll::ArrowUp << -1;
+  QTest::newRow("Ctrl+End") << Scroll::None << Scroll::ControlEnd << 1;
+  QTest::newRow("Ctrl+Home") << Scroll::ControlEnd << Scroll::ControlHome << -1;
+  QTest::newRow("End, along the line") << Scroll::PageDown << Scroll::End << 0;
+  QTest::newRow("Home, along the line") << Scroll::PageDown << Scroll::Home << 0;
+  QTest::newRow("scroll bar's down arrow") << Scroll::None << Scroll::BarArrowDown << 1;
+  QTest::newRow("scroll bar's up arrow") << Scroll::ControlEnd << Scroll::BarArrowUp << -1;
+  QTest::newRow("scroll bar's track below") << Scroll::None << Scroll::BarTrackBelow << 1;
+  QTest::newRow("scroll bar's track above") << Scroll::ControlEnd << Scroll::BarTrackAbove << -1;
+  QTest::newRow("thumb dragged down") << Scroll::None << Scroll::ThumbDraggedDown << 1;
+  QTest::newRow("thumb dragged up") << Scroll::ControlEnd << Scroll::ThumbDraggedUp << -1;
+}
+
+void HelpPageTest::scrollingMovesInWholeLines() {
+  QFETCH(Scroll, start);
+  QFETCH(Scroll, way);
+  QFETCH(int, moves);
+  QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
+  auto* memo = form_.control<TMemo>("Memo1");
+  memo->setFocus(Qt::TabFocusReason);
+  ScrollBy(*memo, start);
+  QScrollBar* bar = memo->verticalScrollBar();
+  const int before = bar->value();
+  ScrollBy(*memo, way);
+  const int after = bar->value();
+  QCOMPARE(after > before ? 1 : after < before ? -1 : 0, moves);
+  QCOMPARE(after % memo->LinePitch(), 0);
+  const LinesInView lines = CountLinesInView(*memo);
+  QCOMPARE(lines.whole, 16);
+  QCOMPARE(lines.cut, 0);
+  // The strip below the last whole line is blank: the memo's own fill,
+  // inside its frame and focus frame.
+  const QImage box = memo->grab().toImage();
+  const qreal scale = box.devicePixelRatio();
+  const int textBottom = memo->viewport()->geometry().bottom() + 1;
+  const QColor blank = memo->palette().color(QPalette::Base);
+  int marked = 0;
+  for (int y = qCeil(textBottom * scale); y < qFloor((memo->height() - 3) * scale); ++y) {
+    for (int x = qCeil(3 * scale); x < qFloor((memo->viewport()->geometry().right() + 1) * scale);
+         ++x) {
+      marked += box.pixelColor(x, y) != blank;
     }
   }
-  QVERIFY2(wholeLines >= 15, qPrintable(QStringLiteral("%1 lines").arg(wholeLines)));
+  QCOMPARE(marked, 0);
 }
 
 void HelpPageTest::everyHelpLineIsOneMemoLine() {
@@ -129,6 +320,56 @@ void HelpPageTest::everyHelpLineIsOneMemoLine() {
   const qreal kept = QFontMetricsF(memo->font()).horizontalAdvance(word) /
                      QFontMetricsF(natural).horizontalAdvance(word);
   QVERIFY2(kept >= 0.8 - 0.01, qPrintable(QStringLiteral("%1 of the natural width").arg(kept)));
+}
+
+void HelpPageTest::wordsStandApart() {
+  // Every gap between two words, as the page draws each line: at least 4
+  // columns of blank between the inks of the words at 16 px.
+  QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
+  auto* memo = form_.control<TMemo>("Memo1");
+  QCOMPARE(QFontInfo(memo->font()).pixelSize(), 16);
+  int narrowest = std::numeric_limits<int>::max();
+  QString where;
+  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    QTextLayout* layout = block.layout();
+    if (layout->lineCount() != 1) continue;  // wrapped lines are another test's
+    QImage line(memo->viewport()->width() + 40, 3 * memo->LinePitch(), QImage::Format_RGB32);
+    line.fill(Qt::white);
+    QPainter painter(&line);
+    painter.setPen(Qt::black);
+    layout->draw(&painter, QPointF(20, memo->LinePitch()) - layout->position());
+    painter.end();
+    auto blank = [&](int x) {
+      for (int y = 0; y < line.height(); ++y) {
+        if (line.pixel(x, y) != qRgb(255, 255, 255)) return false;
+      }
+      return true;
+    };
+    const QTextLine drawn = layout->lineAt(0);
+    for (qsizetype at = 1; at < text.size(); ++at) {
+      if (!text[at].isSpace() || text[at - 1].isSpace()) continue;
+      qsizetype end = at;
+      while (end < text.size() && text[end].isSpace()) ++end;
+      if (end == text.size()) break;  // the line's trailing blank
+      // The blank columns around the middle of the space.
+      const int middle = 20 + qRound((drawn.cursorToX(int(at)) + drawn.cursorToX(int(end))) / 2);
+      int gap = 0;
+      if (blank(middle)) {
+        int left = middle, right = middle;
+        while (left > 0 && blank(left - 1)) --left;
+        while (right + 1 < line.width() && blank(right + 1)) ++right;
+        gap = right - left + 1;
+      }
+      if (gap < narrowest) {
+        narrowest = gap;
+        where = text.mid(std::max<qsizetype>(0, at - 12), 24);
+      }
+    }
+  }
+  QVERIFY2(narrowest >= 4, qPrintable(QStringLiteral("%1 px in «%2»").arg(narrowest).arg(where)));
+  // The stretch that makes room for them stays legible.
+  QVERIFY(memo->font().stretch() >= transport::kNarrowestStretch);
 }
 
 void HelpPageTest::memoStillWrapsALineThatCannotFit() {

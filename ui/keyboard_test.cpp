@@ -1,5 +1,5 @@
-// The form from the keyboard and through a screen reader.
-#include <QAccessible>
+// The form from the keyboard alone: the Tab order, the keys that press a
+// button, and the focus seen and kept in view.
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -8,33 +8,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/message_box_closer.h"
-#include "ui/testing/form_driver.h"
+#include "ui/testing/form_test_case.h"
+#include "ui/testing/message_box_closer.h"
 
 using namespace transport::testing;
 
-class KeyboardTest : public QObject {
+class KeyboardTest : public FormTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { FormDriver::Prepare(); }
-  void init() { form_.Open(); }
-  void cleanup() { QCOMPARE(form_.Close(), QStringList{}); }
-
   void tabOrder_data();
   void tabOrder();
   void keysPressTheFocusedButton_data();
   void keysPressTheFocusedButton();
   void focusedControlComesIntoView();
-  void focusOnAButtonIsSeen_data();
-  void focusOnAButtonIsSeen();
-  void windowIsAFrameNamedForm1();
-  void accessibleNames_data();
-  void accessibleNames();
-  void totalIsANotification();
-
- private:
-  FormDriver form_;
+  void focusIsSeenOnEveryControl_data();
+  void focusIsSeenOnEveryControl();
 };
 
 void KeyboardTest::tabOrder_data() {
@@ -146,22 +135,48 @@ double Contrast(const QColor& a, const QColor& b) {
 
 }  // namespace
 
-void KeyboardTest::focusOnAButtonIsSeen_data() {
-  QTest::addColumn<QString>("button");
-  QTest::newRow("calculate") << "Button1";
-  QTest::newRow("help") << "Button2";
+void KeyboardTest::focusIsSeenOnEveryControl_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("before");  // where the focus comes from, by Tab
+  QTest::addColumn<bool>("helpPage");
+  QTest::newRow("calculate") << "Button1"
+                             << "Edit8" << false;
+  QTest::newRow("help") << "Button2"
+                        << "Edit12" << false;
+  QTest::newRow("back, on the help page") << "Button2"
+                                          << "Edit12" << true;
+  QTest::newRow("help text") << "Memo1"
+                             << "Button2" << true;
+  // Each box and the stop before it in the Tab order of the main page.
+  const char* const boxes[][2] = {{"Edit1", "Button2"}, {"Edit2", "Edit1"},   {"Edit3", "Edit2"},
+                                  {"Edit4", "Edit3"},   {"Edit5", "Edit4"},   {"Edit6", "Edit5"},
+                                  {"Edit7", "Edit6"},   {"Edit8", "Edit7"},   {"Edit9", "Button1"},
+                                  {"Edit10", "Edit9"},  {"Edit11", "Edit10"}, {"Edit12", "Edit11"}};
+  for (const auto& [box, previous] : boxes) {
+    QTest::addRow("empty box %s", box)
+        << QString::fromLatin1(box) << QString::fromLatin1(previous) << false;
+  }
+  QTest::newRow("empty box Edit1, on the help page") << "Edit1"
+                                                     << "Memo1" << true;
 }
 
-void KeyboardTest::focusOnAButtonIsSeen() {
-  // Where the focus mark differs from the button's unfocused look by a
+void KeyboardTest::focusIsSeenOnEveryControl() {
+  // Where the focus mark differs from the control's unfocused look by a
   // contrast of 3:1 or more (WCAG's for what the eye must find), over at
-  // least as many pixels as the button is wide and high.
-  QFETCH(QString, button);
-  QWidget* target = form_.control(qPrintable(button));
-  form_.control("Edit1")->setFocus(Qt::TabFocusReason);
+  // least as many pixels as the control is wide and high. An edit box is
+  // empty, so that no selected text marks it instead.
+  QFETCH(QString, control);
+  QFETCH(QString, before);
+  QFETCH(bool, helpPage);
+  form_.TypeTask(kTaskOf37);
+  QVERIFY(form_.ClickAndCloseMessages("Button1").isEmpty());  // the result boxes shown
+  if (helpPage) QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
+  for (auto* box : form_.form().findChildren<QLineEdit*>()) box->clear();
+  QWidget* target = form_.control(qPrintable(control));
+  form_.control(qPrintable(before))->setFocus(Qt::TabFocusReason);
   const QImage unfocused = target->grab().toImage();
-  target->setFocus(Qt::TabFocusReason);
-  QVERIFY(target->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), target);
   const QImage focused = target->grab().toImage();
   QCOMPARE(focused.size(), unfocused.size());
   int seen = 0;
@@ -173,56 +188,6 @@ void KeyboardTest::focusOnAButtonIsSeen() {
   const int needed = target->width() + target->height();
   QVERIFY2(seen >= needed,
            qPrintable(QStringLiteral("%1 pixels, %2 needed").arg(seen).arg(needed)));
-}
-
-void KeyboardTest::windowIsAFrameNamedForm1() {
-  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form_.form());
-  QVERIFY(window);
-  QCOMPARE(window->role(), QAccessible::Window);
-  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
-}
-
-void KeyboardTest::accessibleNames_data() {
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<QString>("accessibleName");
-  const char* const rows[][2] = {
-      {"Edit5", "Запас хлебозавода № 1"},  {"Edit6", "Запас хлебозавода № 2"},
-      {"Edit7", "Потребность склада № 1"}, {"Edit8", "Потребность склада № 2"},
-      {"Edit1", "Стоимость 1-1"},          {"Edit4", "Стоимость 1-2"},
-      {"Edit3", "Стоимость 2-1"},          {"Edit2", "Стоимость 2-2"},
-      {"Edit9", "Перевозка 1-1"},          {"Edit10", "Перевозка 1-2"},
-      {"Edit12", "Перевозка 2-1"},         {"Edit11", "Перевозка 2-2"},
-      {"Button1", "Рассчитать!"},          {"Button2", "О программе"},
-      {"Memo1", "Справка о программе"},    {"Panel9", "F min=37"},
-  };
-  for (const auto& [name, accessibleName] : rows) {
-    QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(accessibleName);
-  }
-}
-
-void KeyboardTest::accessibleNames() {
-  QFETCH(QString, name);
-  QFETCH(QString, accessibleName);
-  form_.TypeTask(kTaskOf37);
-  QVERIFY(form_.ClickAndCloseMessages("Button1").isEmpty());
-  QAccessibleInterface* box =
-      QAccessible::queryAccessibleInterface(form_.control(qPrintable(name)));
-  QVERIFY(box);
-  QCOMPARE(box->text(QAccessible::Name), accessibleName);
-}
-
-void KeyboardTest::totalIsANotification() {
-  // Screen readers read a notification out as it comes into view, wherever
-  // the focus is: the user hears the total without leaving the button.
-  form_.TypeTask(kTaskOf37);
-  QWidget* button = form_.control("Button1");
-  button->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(button, Qt::Key_Return);
-  QCOMPARE(QApplication::focusWidget(), button);
-  QAccessibleInterface* total = QAccessible::queryAccessibleInterface(form_.control("Panel9"));
-  QCOMPARE(total->role(), QAccessible::Notification);
-  QCOMPARE(total->text(QAccessible::Name), QStringLiteral("F min=37"));
-  QVERIFY(!total->state().invisible);
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -16,19 +16,61 @@ namespace transport {
 namespace {
 
 // Qt centres a dialog on its parent; this one goes to the middle of the
-// screen once its size is known.
+// screen once its size is known. To the window manager it is a dialog of
+// fixed size, modal, over its parent (its transient parent), asking for no
+// minimise or maximise button. A window manager that minimises it all the
+// same (openbox draws both buttons on every window, and minimises the
+// parent with it) gets both windows back at once: a box that waits for an
+// answer never leaves an empty screen.
 class ScreenCentredMessageBox : public QMessageBox {
  public:
-  using QMessageBox::QMessageBox;
+  ScreenCentredMessageBox(const QString& title, const QString& text, QWidget* parent)
+      : QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                        Qt::MSWindowsFixedSizeDialogHint) {
+    setWindowModality(Qt::ApplicationModal);
+    if (parent) parent->window()->installEventFilter(this);
+  }
 
  protected:
+  void changeEvent(QEvent* event) override {
+    QMessageBox::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) RestoreIfMinimised();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange) RestoreIfMinimised();
+    return QMessageBox::eventFilter(watched, event);
+  }
+
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
+    // Laid out by now: its size, told to the window manager as both the
+    // least and the most.
+    setFixedSize(size());
     if (const QScreen* display = screen()) {
       QRect frame = frameGeometry();
       frame.moveCenter(display->availableGeometry().center());
       move(frame.topLeft());
     }
+  }
+
+ private:
+  // Once the window manager has finished what it is doing.
+  void RestoreIfMinimised() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          QWidget* under = parentWidget() ? parentWidget()->window() : nullptr;
+          if (under && under->isMinimized()) under->showNormal();
+          if (isMinimized()) {
+            showNormal();
+            raise();
+            activateWindow();
+          }
+        },
+        Qt::QueuedConnection);
   }
 };
 
@@ -52,7 +94,7 @@ int TitleRoom(const QString& title) {
 
 void ShowMessage(QWidget* parent, const QString& text) {
   const QString title = ApplicationTitle(QCoreApplication::applicationFilePath());
-  ScreenCentredMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+  ScreenCentredMessageBox box(title, text, parent);
   // Qt sizes the box to its text; it is made wide enough for its whole title.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
     grid->addItem(new QSpacerItem(TitleRoom(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),

@@ -4,9 +4,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
+#include <memory>
 
-#include "ui/message_box_closer.h"
+#include "ui/testing/form_test_case.h"
+#include "ui/testing/message_box_closer.h"
 
 using transport::ApplicationTitle;
 using transport::ShowMessage;
@@ -20,7 +23,13 @@ class MessageBoxTest : public QObject {
   void boxLooksAsDesigned();
   void keyClosesTheBox_data();
   void keyClosesTheBox();
+  void boxIsAFixedModalDialogOverItsWindow();
+  void minimisedBoxComesBackWithItsWindow();
+  void init();
   void cleanup();
+
+ private:
+  std::unique_ptr<transport::testing::WarningRecorder> warnings_;
 };
 
 void MessageBoxTest::applicationTitle_data() {
@@ -87,7 +96,49 @@ void MessageBoxTest::keyClosesTheBox() {
   QVERIFY(!QApplication::activeModalWidget());
 }
 
-void MessageBoxTest::cleanup() { QCOMPARE(transport::testing::WindowsLeft(), QStringList{}); }
+void MessageBoxTest::boxIsAFixedModalDialogOverItsWindow() {
+  QWidget window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const transport::testing::MessageBoxCloser closer(Qt::Key_Return, [&](QMessageBox& box) {
+    const Qt::WindowFlags flags = box.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(box.windowModality(), Qt::ApplicationModal);
+    QCOMPARE(box.minimumSize(), box.size());
+    QCOMPARE(box.maximumSize(), box.size());
+    QVERIFY(box.windowHandle());
+    QCOMPARE(box.windowHandle()->transientParent(), window.windowHandle());
+  });
+  ShowMessage(&window, QStringLiteral("text"));
+  QCOMPARE(closer.texts(), QStringList{QStringLiteral("text")});
+}
+
+void MessageBoxTest::minimisedBoxComesBackWithItsWindow() {
+  QWidget window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  bool restored = false;
+  const transport::testing::MessageBoxCloser closer(Qt::Key_Return, [&](QMessageBox& box) {
+    // As a window manager minimises a dialog: with the window it belongs to.
+    window.setWindowState(Qt::WindowMinimized);
+    box.setWindowState(Qt::WindowMinimized);
+    restored = QTest::qWaitFor([&] { return !box.isMinimized() && !window.isMinimized(); });
+  });
+  ShowMessage(&window, QStringLiteral("text"));
+  QVERIFY(restored);
+}
+
+void MessageBoxTest::init() { warnings_ = std::make_unique<transport::testing::WarningRecorder>(); }
+
+void MessageBoxTest::cleanup() {
+  const QStringList warnings = warnings_->warnings();
+  warnings_.reset();
+  QCOMPARE(transport::testing::WindowsLeft(), QStringList{});
+  QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QStringLiteral(" | "))));
+}
 
 QTEST_MAIN(MessageBoxTest)
 #include "message_box_test.moc"

@@ -18,7 +18,8 @@ fail() { echo "real window test: $*" >&2; exit 1; }
 
 "$program" &
 program_pid=$!
-trap 'end_process "$program_pid"' EXIT
+dump=$(mktemp)
+trap 'end_process "$program_pid"; rm -f "$dump"' EXIT
 form=$(wait_for_window Form1) || fail "the window Form1 did not appear"
 
 # Device pixels from device-independent ones, and back, rounded as Qt does.
@@ -96,9 +97,41 @@ done
 # Tab eight times from the first box reaches «Рассчитать!», once more «О программе».
 xdotool windowactivate --sync "$form" >/dev/null 2>&1 || xdotool windowfocus --sync "$form"
 for _ in $(seq 8); do xdotool key Tab; done
+# The message box, to the window manager: a modal dialog over the window,
+# of fixed size, asking for no minimise or maximise button (Motif functions
+# and decorations without them); minimised all the same (openbox lets every
+# window be), it comes back at once with the window under it.
+check_box() {
+  local box=$1 props motif functions decorations
+  props=$(xprop -id "$box")
+  grep -q '^_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$props" ||
+    fail "the message box is no dialog: $(grep _NET_WM_WINDOW_TYPE <<<"$props")"
+  [ "$(printf '%d' "$(sed -n 's/^WM_TRANSIENT_FOR(WINDOW): window id # //p' <<<"$props")")" = "$((form))" ] ||
+    fail "the message box is not transient for the window: $(grep WM_TRANSIENT_FOR <<<"$props")"
+  grep -q '^_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_MODAL' <<<"$props" || fail "the message box is not modal"
+  local least most
+  least=$(sed -n 's/^[[:space:]]*program specified minimum size: //p' <<<"$props")
+  most=$(sed -n 's/^[[:space:]]*program specified maximum size: //p' <<<"$props")
+  if [ -z "$least" ] || [ "$least" != "$most" ]; then
+    fail "the message box's size is not fixed: least $least, most $most"
+  fi
+  ! grep -q '_NET_WM_ACTION_MAXIMIZE' <<<"$props" || fail "the window manager may maximise the message box"
+  motif=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$props" | tr -d ' ')
+  IFS=, read -r _ functions decorations _ <<<"$motif"
+  # Motif: functions minimise 8, maximise 16; decorations minimise 32, maximise 64.
+  if [ -z "$functions" ] || [ $((functions & 24)) -ne 0 ] || [ $((decorations & 96)) -ne 0 ]; then
+    fail "the message box asks for minimise or maximise: _MOTIF_WM_HINTS $motif"
+  fi
+  timeout 5 xdotool windowminimize --sync "$box" || true
+  both_shown() {
+    xwininfo -id "$box" | grep -q 'IsViewable' && xwininfo -id "$form" | grep -q 'IsViewable'
+  }
+  wait_until 5 both_shown || fail "minimising the message box left it or the window hidden"
+}
 for key in Return KP_Enter; do
   xdotool key "$key"
   box=$(wait_for_window "$title") || fail "$key on «Рассчитать!» showed no message"
+  [ "$key" != Return ] || check_box "$box"
   xdotool windowfocus --sync "$box"
   xdotool key "$( [ "$key" = Return ] && echo Escape || echo KP_Enter)"
   wait_until_gone "$title" || fail "the box stayed open"
@@ -114,18 +147,49 @@ wait_until 5 looks_other_than "$before" || fail "Tab did not move the focus mark
 main_page=$(looks)
 xdotool key Return
 wait_until 5 looks_other_than "$main_page" || fail "Return on «О программе» did not open the help page"
+# The help text covers what it covers to the device pixel, at any scale:
+# its top edge reads the same over the bakery panel (x 300 to 500) as over
+# the bare workspace.
+pixels="$(dirname "$0")/testing/window_pixels.py"
+xwd -id "$form" -silent >"$dump"
+python3 "$pixels" edge-covered "$dump" "$(device 150)" "$(device 400)" ||
+  fail "at scale $scale the help text's top edge does not cover what lies under it"
 xdotool key KP_Enter
 wait_until 5 looks_as "$main_page" ||
   fail "the keypad's Enter on «Назад» did not bring the main page back as it was"
 
 # «Рассчитать!» with the mouse, nothing typed yet: the input-error box, found
-# by the application's title, closed with Enter.
+# by the application's title, closed with Enter. The view scrolled back to
+# its top first (the focus on «О программе» may have scrolled it down): the
+# title panel's sky blue from row 10 on.
+at_the_top() {
+  xwd -id "$form" -silent >"$dump"
+  [ "$(python3 "$pixels" colour "$dump" "$(device 20)" "$(device 8)")" = ABABAB ] &&
+    [ "$(python3 "$pixels" colour "$dump" "$(device 20)" "$(device 12)")" = A6CAF0 ]
+}
 if [ "$width" -ge 500 ] && [ "$height" -ge 360 ]; then
+  xdotool mousemove --window "$form" "$(device 250)" "$(device 250)" click --repeat 40 --delay 10 4
+  wait_until 5 at_the_top || fail "the wheel did not scroll the window back to its top"
   xdotool mousemove --window "$form" "$(device 400)" "$(device 330)" click 1
   box=$(wait_for_window "$title") || fail "no message box after the click"
   xdotool windowfocus --sync "$box"
   xdotool key Return
   wait_until_gone "$title" || fail "Enter left the box open"
+fi
+
+# Where the window scrolls down only, the scroll range ends at the designed
+# client area: scrolled to its end, the 19 px below «О программе» (from 580
+# to 599) are the last that show.
+if [ "$height" -lt 599 ] && [ "$width" -ge 834 ]; then
+  xdotool mousemove --window "$form" "$(device 250)" "$(device 60)" click --repeat 40 --delay 10 5
+  below=$(device 19)
+  scrolled_to_the_end() {
+    xwd -id "$form" -silent >"$dump"
+    rows=$(python3 "$pixels" rows-below "$dump" "$(device 85)")
+    [ "$rows" -ge $((below - 1)) ] && [ "$rows" -le $((below + 1)) ]
+  }
+  wait_until 5 scrolled_to_the_end ||
+    fail "scrolled to the end, $rows device pixels show below «О программе», not $below"
 fi
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended"

@@ -6,22 +6,15 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "ui/testing/form_driver.h"
+#include "ui/testing/form_test_case.h"
 
 using namespace transport::testing;
 
-class ShortScreenTest : public QObject {
+class ShortScreenTest : public FormTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { FormDriver::Prepare(); }
-  void init() { form_.Open(); }
-  void cleanup() { QCOMPARE(form_.Close(), QStringList{}); }
-
   void scrollsAlongTheShortAxisOnly();
-
- private:
-  FormDriver form_;
 };
 
 void ShortScreenTest::scrollsAlongTheShortAxisOnly() {

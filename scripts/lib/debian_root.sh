@@ -169,3 +169,40 @@ end_root_processes() {
   echo "end_root_processes: processes are left in $root" >&2
   return 1
 }
+
+# Builds a minimal base tarball of the given release for piuparts, from
+# this machine's apt sources; prints piuparts' mirror options for them (the
+# first archive entry as --mirror, the others as --extra-repo), one a line:
+# make_base_tarball <codename> <file.tar.gz>
+make_base_tarball() {
+  local lines
+  mapfile -t lines < <(debian_sources "$1")
+  [ ${#lines[@]} -gt 0 ] || { echo "make_base_tarball: this machine's apt sources have no Debian archive" >&2; return 1; }
+  mmdebstrap --quiet --variant=minbase --mode=root --format=tar "$1" "$2" "${lines[@]}" >&2 || return 1
+  # "deb URI SUITE COMPONENTS...": piuparts' mirror is "URI COMPONENTS".
+  awk 'NR == 1 { printf "--mirror=%s", $2; for (i = 4; i <= NF; i++) printf " %s", $i; print "" }
+       NR > 1 { print "--extra-repo=" $0 }' < <(printf '%s\n' "${lines[@]}")
+}
+
+# The Debian packages that a build left in a folder (the binary packages,
+# the .changes, .buildinfo, .dsc and tarballs), copied to another:
+# copy_packages <from> <to>
+copy_packages() {
+  mkdir -p "$2"
+  cp "$1"/*.deb "$1"/*.changes "$1"/*.buildinfo "$1"/*.dsc "$1"/*.tar.* "$2/"
+}
+
+# Runs autopkgtest (debian/tests) on the package of the .changes in the
+# given folder, in the root, as root, with the null runner: the root is the
+# test bed, and gets what the tests depend on. The source is the folder in
+# the root that holds the project: root_autopkgtest <root> <source> <folder> <log>
+root_autopkgtest() {
+  local root=$1 source=$2 folder=$3 log=$4
+  # shellcheck disable=SC2016  # expanded by the shell in the root
+  setsid --wait chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/root LANG=C.UTF-8 bash -c 'cd "$1" && scripts/setup.sh autopkgtest &&
+      autopkgtest --output-dir /tmp/autopkgtest "$2"/transport2x2_*.changes -- null' \
+    root_autopkgtest "$source" "$folder" </dev/null >"$log" 2>&1 || { tail -n 60 "$log" >&2; return 1; }
+  # Each test's line, once (autopkgtest repeats them in its summary).
+  grep -E '^[A-Za-z0-9_.-]+ +(PASS|FAIL|SKIP|FLAKY|NEUTRAL)( |$)' "$log" | awk '!seen[$0]++' || true
+}

@@ -8,7 +8,8 @@
 #include <QTextEdit>
 
 #include "ui/fonts.h"
-#include "ui/message_box_closer.h"
+#include "ui/qt_translations.h"
+#include "ui/testing/message_box_closer.h"
 
 namespace transport::testing {
 
@@ -35,6 +36,7 @@ const char* const kInputBoxes[] = {"Edit5", "Edit6", "Edit7", "Edit8",
 
 void FormDriver::Prepare() {
   InstallFontSubstitutes();
+  InstallQtTranslations();
   QApplication::setCursorFlashTime(0);  // a steady cursor, so that grabs compare
 }
 

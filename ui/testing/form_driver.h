@@ -25,7 +25,8 @@ extern const QStringList kTaskOf37;
 // One form at a time: Open() in a test's init(), Close() in its cleanup().
 class FormDriver {
  public:
-  // Call once, before the first Open(): the fonts and a steady cursor.
+  // Call once, before the first Open(): the fonts, Qt's Russian texts and a
+  // steady cursor, as the program has them.
   static void Prepare();
 
   // Opens a new form, shown and active, under the Russian locale.

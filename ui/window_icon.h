@@ -1,0 +1,16 @@
+// The program's icon, for its window: the renditions drawn for the small
+// sizes and the drawing for the larger ones. The files are the ones the
+// package installs, built into the window library itself, so that every
+// program that links it finds them.
+#pragma once
+
+#include <QIcon>
+
+namespace transport {
+
+// The sizes drawn for themselves, in pixels.
+inline constexpr int kIconRenditionSizes[] = {16, 24, 32, 48};
+
+QIcon WindowIcon();
+
+}  // namespace transport
