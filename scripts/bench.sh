@@ -3,7 +3,7 @@
 # and then with double totals (-mlong-double-64, as where long double is not
 # the x87 format): the reference scan and the fast search side by side on the
 # widest ranges and shorter ones, and a sweep of random widest tasks. Takes
-# about half an hour; the scans take most of it.
+# about 35 minutes; the scans take most of it.
 # Usage: scripts/bench.sh [Google Benchmark options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
