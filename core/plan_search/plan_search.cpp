@@ -291,30 +291,35 @@ class TPlanSearch {
   // from the lattice, checked one by one. The first window is all of it;
   // where its lattice would take too many tries, the candidates are dense,
   // and the next is narrow; one listed with few tries lets the next grow.
-  std::optional<std::int64_t> SearchOpen(Extended level, std::int64_t from, std::int64_t to,
-                                         TDirection direction, const TBand& band) {
-    TInterval open{from, to};
-    const TInterval probe = Front(open, tuning_.probePlans, direction);
-    if (const auto found = Scan(level, probe.first, probe.last, direction)) return found;
-    DropFront(open, probe, direction);
-    std::int64_t window = open.last - open.first + 1;
+  // Where the search of a band's open plans stands.
+  struct TOpenSearch {
+    TInterval open;       // the plans not yet ruled out
+    std::int64_t window;  // the width of the next window
     // A plan at or below the level met among the candidates of a window
     // that took too many tries: the answer is it, or one before it.
     std::optional<std::int64_t> known;
-    const std::int64_t tries = tuning_.triesPerListing;
     TNegligibleSteps negligible = TNegligibleSteps::LeftFree;
     bool triedEveryStep = false;
-    while (!open.Empty()) {
-      const TInterval part = Front(open, window, direction);
-      window = part.last - part.first + 1;
-      if (window <= tuning_.scanOpenPlansUpTo) {
+  };
+
+  std::optional<std::int64_t> SearchOpen(Extended level, std::int64_t from, std::int64_t to,
+                                         TDirection direction, const TBand& band) {
+    TOpenSearch search{{from, to}, 0, std::nullopt};
+    const TInterval probe = Front(search.open, tuning_.probePlans, direction);
+    if (const auto found = Scan(level, probe.first, probe.last, direction)) return found;
+    DropFront(search.open, probe, direction);
+    search.window = search.open.last - search.open.first + 1;
+    while (!search.open.Empty()) {
+      const TInterval part = Front(search.open, search.window, direction);
+      search.window = part.last - part.first + 1;
+      if (search.window <= tuning_.scanOpenPlansUpTo) {
         if (const auto found = Scan(level, part.first, part.last, direction)) return found;
-        DropFront(open, part, direction);
+        DropFront(search.open, part, direction);
         continue;
       }
       const TCandidates candidates = CandidatesAtOrBelow(
-          routes_, band, level, part.first, part.last, tries,
-          static_cast<std::size_t>(tuning_.candidatesPerListing), negligible, bases_);
+          routes_, band, level, part.first, part.last, tuning_.triesPerListing,
+          static_cast<std::size_t>(tuning_.candidatesPerListing), search.negligible, bases_);
       Spend(candidates.work);
       std::optional<std::int64_t> found;
       switch (candidates.listing) {
@@ -324,32 +329,39 @@ class TPlanSearch {
           found = Scan(level, part.first, part.last, direction);
           break;
         case TCandidateListing::TooMuchWork:
-          if (const auto hit = FirstAtOrBelow(level, candidates.plans, direction)) {
-            known = hit;
-            (direction == TDirection::Up ? open.last : open.first) =
-                *hit + (direction == TDirection::Up ? -1 : 1);
-          } else if (Dense(candidates)) {
-            // Dense candidates, none at or below the level: the steps left
-            // free may let plans through that the lattice of every step
-            // stops; where that lattice does no better, back to the smaller
-            // one, for good.
-            const bool retry = !triedEveryStep;
-            triedEveryStep = true;
-            negligible = retry ? TNegligibleSteps::InTheLattice : TNegligibleSteps::LeftFree;
-            if (retry) continue;
-          }
-          window = WindowAfterTooMuch(window, candidates);
+          AfterTooMuchWork(level, candidates, direction, search);
           continue;
         case TCandidateListing::Listed:
           Note(TSearchPath::LatticePoints);
           found = FirstAtOrBelow(level, candidates.plans, direction);
-          window = NextWindow(window, candidates.work, tuning_.triesPerListing);
+          search.window = NextWindow(search.window, candidates.work, tuning_.triesPerListing);
           break;
       }
       if (found) return found;
-      DropFront(open, part, direction);
+      DropFront(search.open, part, direction);
     }
-    return known;
+    return search.known;
+  }
+
+  // After a window whose lattice took too many tries: a plan at or below
+  // the level among its candidates cuts the open plans there; dense
+  // candidates with none at or below the level mean the steps left free may
+  // let plans through that the lattice of every step stops, so the window
+  // is listed again with that lattice, once (where it does no better, back
+  // to the smaller one, for good); else the window narrows.
+  void AfterTooMuchWork(Extended level, const TCandidates& candidates, TDirection direction,
+                        TOpenSearch& search) {
+    if (const auto hit = FirstAtOrBelow(level, candidates.plans, direction)) {
+      search.known = hit;
+      (direction == TDirection::Up ? search.open.last : search.open.first) =
+          *hit + (direction == TDirection::Up ? -1 : 1);
+    } else if (Dense(candidates)) {
+      const bool retry = !search.triedEveryStep;
+      search.triedEveryStep = true;
+      search.negligible = retry ? TNegligibleSteps::InTheLattice : TNegligibleSteps::LeftFree;
+      if (retry) return;
+    }
+    search.window = WindowAfterTooMuch(search.window, candidates);
   }
 
   // The first (Up) or last (Down) of the plans with t(x) <= level.
