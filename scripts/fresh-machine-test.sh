@@ -72,7 +72,10 @@ if [ "${1:-}" = "--in-namespace" ]; then
 
   say "scripts/setup.sh program build, then cmake -S . -B build/plain, cmake --build and ctest"
   started=$SECONDS
-  as_user "$root" bash -c "cd ~/transport2x2 && scripts/setup.sh program build && cmake -S . -B build/plain &&
+  # The commands as a user types them; the environment lets them use every
+  # core, as a user's own settings may (alone they build one file at a time).
+  as_user "$root" env CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" CTEST_PARALLEL_LEVEL="$(nproc)" \
+    bash -c "cd ~/transport2x2 && scripts/setup.sh program build && cmake -S . -B build/plain &&
     cmake --build build/plain && ctest --test-dir build/plain" >"$work/plain.log" 2>&1 ||
     { tail -n 60 "$work/plain.log" >&2; die "the plain CMake build or its tests failed"; }
   grep -E '^-- Skipping|tests passed' "$work/plain.log" || true
