@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
-#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,6 +23,7 @@
 #include "ui/message_box.h"
 #include "ui/panel.h"
 #include "ui/placement.h"
+#include "ui/regional_settings.h"
 #include "ui/window_icon.h"
 
 namespace {
@@ -242,14 +242,13 @@ void TForm1::Button1Click() {
       Edit8->text().toStdString(), Edit1->text().toStdString(), Edit4->text().toStdString(),
       Edit2->text().toStdString(), Edit3->text().toStdString(),
   };
-  // The decimal separator of the default locale, read afresh at each click.
-  // On Linux Qt takes it from the environment (LC_ALL, LC_NUMERIC, LANG) at
-  // start-up: a change of the desktop's regional settings shows at the next
-  // start.
+  // The regional decimal separator, read afresh at each click. On Linux it
+  // comes from the environment: a change of the desktop's regional settings
+  // shows at the next start.
   const transport::TCalcOutcome outcome = [&] {
     // The search can take seconds, while the window does not answer.
     const transport::BusyCursor busy;
-    return transport::CalculateRequest(texts, QLocale().decimalPoint().toStdString());
+    return transport::CalculateRequest(texts, transport::RegionalDecimalSeparator());
   }();
   if (!outcome.MessageText.empty()) {
     transport::ShowMessage(this, QString::fromStdString(outcome.MessageText));
