@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QFile>
+#include <optional>
+#include <vector>
 
 #include "ui/Unit1.h"
 #include "ui/command_line.h"
@@ -31,18 +33,22 @@ int main(int argc, char* argv[]) {
     case Action::kMistake:
       return transport::Answer(command);
   }
-  if (!command.platform.isEmpty()) {
-    // As QT_QPA_PLATFORM would: Qt reads -platform itself, but not -platform=NAME.
-    qputenv("QT_QPA_PLATFORM", command.platform.toLocal8Bit());
-  } else if (!transport::ChooseDisplayPlatform()) {
+  if (!transport::PrepareDisplayPlatform(command.platform, command.display,
+                                         command.platformPluginPath)) {
     return 1;
   }
-  QApplication app(argc, argv);
+  // Until the window is shown, a platform that fails after all ends the
+  // program with status 1, not an abort.
+  std::optional<transport::TPlatformStartGuard> starting(std::in_place);
+  std::vector<char*> arguments = transport::ApplicationArguments(argc, argv);
+  int count = static_cast<int>(arguments.size()) - 1;
+  QApplication app(count, arguments.data());
   // Wayland compositors find the desktop entry, and so the icon, by this id.
   QGuiApplication::setDesktopFileName(QStringLiteral(TRANSPORT_APP_ID));
   transport::InstallFontSubstitutes();
   transport::InstallQtTranslations();
   TForm1 form;
   form.show();
+  starting.reset();
   return QApplication::exec();
 }
