@@ -11,8 +11,9 @@
 # and the newer release's build the newer package), ~deb<codename> where
 # os-release has no VERSION_ID (testing, unstable: above the stable
 # release's build). The entry's date is that of the newest commit in a git
-# checkout, else SOURCE_DATE_EPOCH's, else now; dpkg-buildpackage takes
-# SOURCE_DATE_EPOCH from it, so that two builds of a commit are the same.
+# checkout, else SOURCE_DATE_EPOCH's, else a second after the entry below
+# it; dpkg-buildpackage takes SOURCE_DATE_EPOCH from it, so that two builds
+# of a commit, or of a copy without git, are the same.
 # The rebuild for Debian 12 also carries a lintian override for its older
 # lintian (below).
 # Usage: packaging/build_package.sh <folder> [dpkg-buildpackage option...]
@@ -46,10 +47,12 @@ else
 fi
 release="${NAME:-Linux} ${VERSION_ID:+$VERSION_ID (}$codename${VERSION_ID:+)}"
 
-if git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null | grep -qxF "$source_dir"; then
+# The date of what is built, never the clock's: two builds of the same
+# files are the same.
+if command -v git >/dev/null && git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null | grep -qxF "$source_dir"; then
   date=$(git -C "$source_dir" log -1 --format=%ct)
 else
-  date=${SOURCE_DATE_EPOCH:-$(date +%s)}
+  date=${SOURCE_DATE_EPOCH:-$base_date}
 fi
 # A changelog entry must be newer than the one before it.
 [ "$date" -gt "$base_date" ] || date=$((base_date + 1))
