@@ -76,6 +76,13 @@ source_files 'debian/*' | tar -c -T - | tar -x -C "$tree"
   cat debian/changelog
 } >"$tree/debian/changelog"
 
+# dpkg 1.22.13 (Debian 13) made Rules-Requires-Root default to no, and
+# debian/control leaves it out as newer lintians ask; before, the binary
+# targets would run as root (fakeroot), and Debian 12's lintian asks for it.
+if dpkg --compare-versions "$(dpkg-query -W -f '${Version}' dpkg-dev)" lt 1.22.13; then
+  sed -i '/^Source:/a Rules-Requires-Root: no' "$tree/debian/control"
+fi
+
 # Debian 12's lintian (2.116) knows Debian Policy up to 4.6.2 and warns that
 # the package's 4.7.2 is newer than it can check: the rebuild for Debian 12
 # says so in an override of its own.

@@ -56,14 +56,21 @@ done
 root=$out/root
 dpkg-deb -x "$deb" "$root"
 
-# Every lintian tag counts, the pedantic and experimental ones too, on the
-# source and the binaries; an override says its reason beside it (the one of
-# the Debian 12 rebuild, which build_package.sh adds).
+# On a stable release every lintian tag counts, the pedantic and
+# experimental ones too, on the source and the binaries; an override says
+# its reason beside it (the one of the Debian 12 rebuild, which
+# build_package.sh adds). On testing and unstable (no VERSION_ID), whose
+# lintian learns of newer Policy and debhelper levels than the stable
+# releases' tools accept, those notes are shown, and only errors and
+# warnings count.
+fatal=error,warning,info,pedantic,experimental
+# shellcheck source=/dev/null
+(. /etc/os-release && [ -n "${VERSION_ID:-}" ]) || fatal=error,warning
 lintian_status=0
-lintian --pedantic --display-experimental --fail-on error,warning,info,pedantic,experimental \
+lintian --pedantic --display-experimental --fail-on "$fatal" \
   --display-level '>=pedantic' "$changes" >"$out/lintian" 2>&1 || lintian_status=$?
 grep -v '^running with root privileges is not recommended' "$out/lintian" >&2 || true
-[ "$lintian_status" -eq 0 ] || fail "lintian reports the tags above"
+[ "$lintian_status" -eq 0 ] || fail "lintian reports the tags above (counting $fatal)"
 # The developer is named in <developer>, which AppStream 1.0 (Debian 13)
 # brought and 0.16 (Debian 12) reports as an unknown tag: there that one
 # finding is expected, and no other, so that a misspelt tag still fails.
