@@ -110,17 +110,30 @@ for library in libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6; do
   printf '%s\n' "${depended[@]}" | grep -Eq "^$library(t64)? \(>= [0-9]" ||
     fail "the package does not depend on a version of ${library//\\}"
 done
+# The lines marked Recommends: are recommended, not depended on.
+recommends=$(dpkg-deb --field "$deb" Recommends)
+mapfile -t recommended < <(printf '%s\n' "${recommends//, /$'\n'}")
+runtime_list=$(grep -Ev '^[[:space:]]*(#|$)' "$here/runtime-depends")
 while read -r dependency; do
-  printf '%s\n' "${depended[@]}" | grep -qxF "$dependency" || fail "the package does not depend on $dependency"
-done < <(grep -Ev '^[[:space:]]*(#|$)' "$here/runtime-depends")
+  if [[ $dependency == Recommends:* ]]; then
+    dependency=${dependency#Recommends:}
+    dependency=${dependency# }
+    printf '%s\n' "${recommended[@]}" | grep -qxF "$dependency" || fail "the package does not recommend $dependency"
+    ! printf '%s\n' "${depended[@]}" | grep -qxF "$dependency" || fail "the package depends on $dependency, which it only recommends"
+  else
+    printf '%s\n' "${depended[@]}" | grep -qxF "$dependency" || fail "the package does not depend on $dependency"
+  fi
+done <<<"$runtime_list"
+[ "${#recommended[@]}" -eq "$(grep -c '^Recommends:' <<<"$runtime_list")" ] ||
+  fail "the package recommends ${recommends:-nothing}, not what packaging/runtime-depends marks Recommends:"
 # The window's tests run with the same list: each line is a build
 # dependency of the tests too.
 build_depends=$(sed -n '/^Build-Depends:/,/^[^ #]/p' "$source_dir/debian/control" | grep '^ ')
 while read -r dependency; do
-  tested=$(sed 's/ | / <!nocheck> | /g; s/$/ <!nocheck>/' <<<"$dependency")
+  tested=$(sed 's/^Recommends: *//; s/ | / <!nocheck> | /g; s/$/ <!nocheck>/' <<<"$dependency")
   grep -qxF " $tested," <<<"$build_depends" ||
     fail "debian/control does not build-depend on $tested for the tests"
-done < <(grep -Ev '^[[:space:]]*(#|$)' "$here/runtime-depends")
+done <<<"$runtime_list"
 
 # Hardening (lintian does not look for the stack protector) and stripping.
 program=$root/usr/bin/transport2x2

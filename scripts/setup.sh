@@ -50,7 +50,9 @@ for part in "${asked[@]}"; do
   # shellcheck disable=SC2206
   wanted+=(${parts[$part]})
   if [ "$part" = program ]; then
-    mapfile -t -O ${#wanted[@]} wanted < <(grep -Ev '^[[:space:]]*(#|$)' "$here/../packaging/runtime-depends")
+    # Its Recommends too: the tests need them.
+    mapfile -t -O ${#wanted[@]} wanted < <(grep -Ev '^[[:space:]]*(#|$)' "$here/../packaging/runtime-depends" |
+      sed 's/^Recommends: *//')
   fi
   [ "$part" != fuzz ] || fuzz=true
   [ "$part" != package ] || package=true
