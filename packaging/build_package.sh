@@ -95,4 +95,6 @@ OVERRIDE
 fi
 
 cd "$tree"
-dpkg-buildpackage --no-sign --jobs=auto "$@"
+# -sa: the .changes carries the upstream tarball, as the first upload of
+# each release's rebuild into an archive does (scripts/repository.sh).
+dpkg-buildpackage --no-sign --jobs=auto -sa "$@"

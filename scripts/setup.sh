@@ -17,6 +17,10 @@
 #   fuzz           clang, compiler-rt and llvm of the release's default clang
 #   bench          Google Benchmark
 #   install-test   a fresh Debian root to install the package in
+#   repository     the project's signed apt repository (scripts/repository.sh):
+#                  reprepro, and GnuPG to sign it
+#   repository-test  that repository served over HTTP to fresh Debian roots
+#                  (busybox's httpd), and the roots themselves
 # No part: all of them. Runs apt-get as root, or through sudo otherwise.
 # Usage: scripts/setup.sh [part...]
 set -euo pipefail
@@ -33,8 +37,10 @@ declare -A parts=(
   [fuzz]="cmake ninja-build clang"
   [bench]="g++ cmake ninja-build libbenchmark-dev"
   [install-test]="mmdebstrap xvfb xauth xdotool"
+  [repository]="reprepro gpg gpg-agent"
+  [repository-test]="reprepro gpg gpg-agent busybox mmdebstrap dpkg-dev xvfb xauth xdotool"
 )
-all=(program build cross desktop-tests package debian-checks autopkgtest fuzz bench install-test)
+all=(program build cross desktop-tests package debian-checks autopkgtest fuzz bench install-test repository repository-test)
 asked=("$@")
 [ ${#asked[@]} -gt 0 ] || asked=("${all[@]}")
 
