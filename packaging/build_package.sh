@@ -94,6 +94,10 @@ transport2x2 source: newer-standards-version
 OVERRIDE
 fi
 
+# The modes of debian/ as the upstream tarball's, whatever the umask (the
+# source package records them).
+chmod -R u=rwX,go=rX "$tree/debian"
+
 cd "$tree"
 # -sa: the .changes carries the upstream tarball, as the first upload of
 # each release's rebuild into an archive does (scripts/repository.sh).
