@@ -157,8 +157,9 @@ EOF
   apt_get "$logs/purge.log" purge -y transport2x2
   apt_get "$logs/autoremove.log" autoremove --purge -y
   say "$suite: autoremove took away $(grep -c '^Removing' "$logs/autoremove.log" || true) packages"
-  [ -z "$(in_root dpkg-query -W -f '${db:Status-Abbrev}' transport2x2 2>/dev/null | tr -d ' ')" ] ||
-    die "dpkg still knows transport2x2: $(in_root dpkg-query -W -f '${db:Status-Abbrev}' transport2x2)"
+  # shellcheck disable=SC2016
+  known=$(in_root dpkg-query -W -f '${db:Status-Abbrev}' transport2x2 2>/dev/null | tr -d ' ' || true)
+  [ -z "$known" ] || die "dpkg still knows transport2x2 ($known)"
   # What autoremove keeps, apt keeps for the machine, never for ours: each
   # is installed automatically, and is of priority required or important
   # (which apt never removes by itself) or another package needs,
@@ -189,7 +190,7 @@ EOF
   done <"$logs/ours" >"$logs/left"
   [ ! -s "$logs/left" ] || { cat "$logs/left" >&2; die "files of the package are left (above)"; }
   # Besides the key and the source, and apt's lists and archives.
-  named=$(cd "$root" && find . -xdev -iname '*transport2x2*' -printf '/%P\n' |
+  named=$( (cd "$root" && find . -xdev -iname '*transport2x2*' -printf '/%P\n') |
     grep -vxF -e "$keyring" -e /etc/apt/sources.list.d/transport2x2.sources |
     grep -Ev '^/var/(lib/apt/lists|cache/apt)/' || true)
   [ -z "$named" ] || die "files named after the package are left: $named"
@@ -242,7 +243,7 @@ key_of() {
   gpg --batch --with-colons --list-secret-keys "transport2x2 test $1" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }'
 }
 archive_key=$(key_of archive) foreign_key=$(key_of foreign)
-[ -n "$archive_key" ] && [ -n "$foreign_key" ] || die "gpg made no keys"
+if [ -z "$archive_key" ] || [ -z "$foreign_key" ]; then die "gpg made no keys"; fi
 
 say "scripts/repository.sh: the ${suites[*]} builds into a repository signed by $archive_key"
 www=$work/www
@@ -349,6 +350,16 @@ for suite in "${suites[@]}"; do
     die "the $suite index lists transport2x2 $listed, not only the newer version"
 done
 say "each suite's index lists only the newer version"
+# Publishing again changes nothing; the older builds are refused.
+TRANSPORT_REPOSITORY_KEY=$archive_key "$source_dir/scripts/repository.sh" "$www/transport2x2" \
+  "$work/newer/bookworm" "$work/newer/trixie" >"$work/again.log" 2>&1 || { cat "$work/again.log" >&2; die "publishing again failed"; }
+[ "$(grep -c 'already holds' "$work/again.log")" -eq 2 ] || { cat "$work/again.log" >&2; die "publishing again added packages"; }
+if TRANSPORT_REPOSITORY_KEY=$archive_key "$source_dir/scripts/repository.sh" "$www/transport2x2" \
+  "${builds[bookworm]}" >"$work/older.log" 2>&1; then
+  cat "$work/older.log" >&2
+  die "scripts/repository.sh took the older build"
+fi
+grep "newer than" "$work/older.log" || { cat "$work/older.log" >&2; die "scripts/repository.sh failed, but not for the older version"; }
 
 started=$SECONDS
 both_releases upgrade "$work/newer" 2>&1 || die "the upgrade or the removal failed (above)"

@@ -37,7 +37,7 @@ mapfile -t fingerprints < <(gpg --batch --with-colons --list-secret-keys -- "$ke
 fingerprint=${fingerprints[0]}
 
 # The .changes of each folder, and the suite and architectures of each.
-changes=() suites=()
+changes=() suites=() binary_architectures=()
 declare -A architectures=()
 for folder in "$@"; do
   found=()
@@ -47,10 +47,13 @@ for folder in "$@"; do
     suite=$(sed -n 's/^Distribution: *//p' "$file")
     [ -n "${releases[$suite]+x}" ] ||
       die "$(basename "$file") is for '$suite'; the repository has the suites ${!releases[*]}"
-    changes+=("$file") suites+=("$suite")
-    for architecture in $(sed -n 's/^Architecture: *//p' "$file"); do
-      [ "$architecture" = source ] || [ "$architecture" = all ] || architectures[$architecture]=1
+    read -ra listed <<<"$(sed -n 's/^Architecture: *//p' "$file")"
+    binary=
+    for architecture in "${listed[@]}"; do
+      [ "$architecture" = source ] || [ "$architecture" = all ] || { architectures[$architecture]=1 binary=$architecture; }
     done
+    [ -n "$binary" ] || die "$(basename "$file") has no binary package of an architecture"
+    changes+=("$file") suites+=("$suite") binary_architectures+=("$binary")
   done
 done
 
@@ -58,18 +61,20 @@ done
 # changed); the architectures of earlier runs stay.
 mkdir -p "$repository/conf"
 if [ -f "$repository/conf/distributions" ]; then
-  for architecture in $(sed -n 's/^Architectures: *//p' "$repository/conf/distributions"); do
-    [ "$architecture" = source ] || architectures[$architecture]=1
-  done
+  while read -ra listed; do
+    for architecture in "${listed[@]}"; do
+      [ "$architecture" = source ] || architectures[$architecture]=1
+    done
+  done < <(sed -n 's/^Architectures: *//p' "$repository/conf/distributions")
 fi
-listed=$(printf '%s\n' "${!architectures[@]}" | LC_ALL=C sort | paste -sd' ')
+names=$(printf '%s\n' "${!architectures[@]}" | LC_ALL=C sort | paste -sd' ')
 {
   for suite in $(printf '%s\n' "${!releases[@]}" | LC_ALL=C sort); do
     cat <<DISTRIBUTION
 Origin: transport2x2
 Label: transport2x2
 Codename: $suite
-Architectures: $listed source
+Architectures: $names source
 Components: main
 Description: transport2x2 for ${releases[$suite]}
 SignWith: $fingerprint
@@ -82,7 +87,10 @@ reprepro=(reprepro --basedir "$repository" --silent)
 for i in "${!changes[@]}"; do
   file=${changes[$i]} suite=${suites[$i]}
   version=$(sed -n 's/^Version: *//p' "$file")
-  present=$("${reprepro[@]}" --list-format '${version}\n' --type dsc listfilter "$suite" 'Package (== transport2x2)')
+  # The suite's version of the program on this architecture.
+  # shellcheck disable=SC2016  # reprepro's own ${...}
+  present=$("${reprepro[@]}" --list-format '${version}\n' --type deb --architecture "${binary_architectures[$i]}" \
+    listfilter "$suite" 'Package (== transport2x2)')
   if [ "$present" = "$version" ]; then
     say "$suite already holds transport2x2 $version"
     continue
