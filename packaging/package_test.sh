@@ -32,6 +32,13 @@ fi
 # A packager's newer compiler may warn without failing the build; this one
 # must not.
 ! grep -E -A3 'warning:' "$out/build.log" >&2 || fail "the package build warns (above)"
+# Every compiler command was fortified, as dpkg-buildflags' hardening asks
+# (debian/transport2x2.lintian-overrides says so for lintian, which finds
+# no checked call in the program).
+compiles=$(grep -E '^\[[0-9]+/[0-9]+\] [^ ]*(c\+\+|g\+\+|clang\+\+)[^ ]* .* -c ' "$out/build.log" || true)
+[ -n "$compiles" ] || fail "the build log shows no compiler command (dh_auto_build runs ninja -v)"
+! grep -v -e '-D_FORTIFY_SOURCE=[23] ' <<<"$compiles" | grep . >&2 || fail "the build compiled the above without -D_FORTIFY_SOURCE"
+! grep -v -e ' -O[23s] ' <<<"$compiles" | grep . >&2 || fail "the build compiled the above unoptimised, where fortify does nothing"
 # dh_auto_test ran the core's tests and the window's offscreen ones, and no
 # test on a real display or of the package.
 tests=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$out/build.log" | awk '{ print $4 }' | LC_ALL=C sort)
