@@ -2,8 +2,9 @@
 # Installs, with apt-get, whatever the named parts of the work need and this
 # machine lacks, on Debian 12 or 13. Parts, by what they serve:
 #   program        building and running the program: compiler, CMake (with
-#                  make, for its default generator, and Ninja), Qt and
-#                  what the window needs at run time (packaging/runtime-depends)
+#                  make, for its default generator, and Ninja), Qt, libxcb (the
+#                  check that the X server answers) and what the window needs at
+#                  run time (packaging/runtime-depends)
 #   build          building and checking the code and its tests: GoogleTest,
 #                  clang-format, clang-tidy, shellcheck, and a widget style
 #                  that the window tests force on the window (Adwaita)
@@ -27,7 +28,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 declare -A parts=(
-  [program]="g++ cmake make ninja-build qt6-base-dev"
+  [program]="g++ cmake make ninja-build qt6-base-dev libxcb1-dev"
   [build]="g++ clang cmake make ninja-build clang-format clang-tidy shellcheck googletest libgtest-dev libgmock-dev adwaita-qt6"
   [cross]="g++-aarch64-linux-gnu qemu-user"
   [desktop-tests]="xvfb xauth xdotool openbox x11-utils x11-apps dbus-daemon at-spi2-core python3-pyatspi weston"
