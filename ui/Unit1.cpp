@@ -214,6 +214,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   transport::SpaceAndCondenseToFit(helpFont, transport::HelpLines(), Memo1->TextWidth(),
                                    kHelpWordGap);
   Memo1->setFont(helpFont);
+  // Read letter by letter: in a face whose Latin letters read as themselves.
+  for (const QString& word : transport::HelpLatinWords()) {
+    Memo1->SetFontOf(word, transport::LegibleLatinFont(helpFont));
+  }
   // The designed face's line pitch, whatever the faces that stand in for it
   // declare: 16 lines of the help text in view.
   Memo1->SetLinePitch(kHelpLinePitch);
