@@ -12,6 +12,8 @@
 #include <QShowEvent>
 #include <QSpacerItem>
 
+#include "ui/classic_look.h"
+
 namespace transport {
 namespace {
 
@@ -103,6 +105,8 @@ void ShowMessage(QWidget* parent, const QString& text) {
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
+  // The window's look, not the desktop's: one look for the whole program.
+  UseClassicLook(&box);
   box.exec();
 }
 
