@@ -18,7 +18,7 @@ namespace transport {
 namespace {
 
 // Qt centres a dialog on its parent; this one goes to the middle of the
-// screen once its size is known. To the window manager it is a dialog of
+// screen once its size is known, and stays there. To the window manager it is a dialog of
 // fixed size, modal, over its parent (its transient parent), asking for no
 // minimise or maximise button. A window manager that minimises it all the
 // same (openbox draws both buttons on every window, and minimises the
@@ -48,6 +48,11 @@ class ScreenCentredMessageBox : public QMessageBox {
 
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
+    // Once, as it opens. Shown again (after a minimise) it stays where it
+    // was: placed anew by a frame the window manager has given it since, it
+    // would come back lower by half the frame's title bar.
+    if (placed_) return;
+    placed_ = true;
     // Laid out by now: its size, told to the window manager as both the
     // least and the most.
     setFixedSize(size());
@@ -74,6 +79,8 @@ class ScreenCentredMessageBox : public QMessageBox {
         },
         Qt::QueuedConnection);
   }
+
+  bool placed_ = false;
 };
 
 }  // namespace

@@ -127,6 +127,34 @@ check_box() {
     xwininfo -id "$box" | grep -q 'IsViewable' && xwininfo -id "$form" | grep -q 'IsViewable'
   }
   wait_until 5 both_shown || fail "minimising the message box left it or the window hidden"
+  # In the middle of the screen's work area; and the window under it
+  # minimised and both come back (the box is made the active window last),
+  # the box is where it was.
+  local place
+  place=$(client_place "$box")
+  centred "$place" || fail "the message box is not in the middle of the screen: $place"
+  timeout 5 xdotool windowminimize --sync "$form" || true
+  box_active() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$box")" ]; }
+  wait_until 5 both_shown || fail "minimising the window left it or the message box hidden"
+  wait_until 5 box_active || fail "the message box did not come back active"
+  where_it_was() { [ "$(client_place "$box")" = "$place" ]; }
+  wait_until 5 where_it_was ||
+    fail "after the window's minimise the message box is at $(client_place "$box"), not $place"
+}
+# A window's client area, device pixels: x y width height.
+client_place() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /Width/ { w = $2 } /Height/ { h = $2 } END { print x, y, w, h }'
+}
+# Whether the client area at x y width height is centred on the work area,
+# to the 2 device pixels that Qt's rounding may leave at a fractional scale.
+centred() {
+  local x y w h area
+  read -r x y w h <<<"$1"
+  area=$(xprop -root _NET_WORKAREA | sed 's/.*= //' | cut -d, -f1-4 | tr -d ,)
+  awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" -v area="$area" 'BEGIN {
+    split(area, a, " "); dx = 2 * x + w - (2 * a[1] + a[3]); dy = 2 * y + h - (2 * a[2] + a[4])
+    exit !(dx <= 4 && dx >= -4 && dy <= 4 && dy >= -4) }'
 }
 for key in Return KP_Enter; do
   xdotool key "$key"
