@@ -49,6 +49,7 @@ class FormLookTest : public FormTestCase {
   void showsItsOwnIcon();
   void iconIsOneDesignAtEverySize_data();
   void iconIsOneDesignAtEverySize();
+  void iconRenditionsAreTheirSvgFiles();
 };
 
 void FormLookTest::startsAsDesigned() {
@@ -501,12 +502,11 @@ void FormLookTest::showsItsOwnIcon() {
     for (int x = 0; x < drawn.width(); ++x) opaque += drawn.pixelColor(x, y).alpha() == 255;
   }
   QVERIFY2(opaque > 100, qPrintable(QStringLiteral("%1 opaque pixels").arg(opaque)));
-  // The small sizes are the simpler renditions, as drawn; the larger come
-  // from the drawing.
+  // Every size is its rendition, as drawn, none scaled from another.
   QCOMPARE(
       icon.availableSizes(),
       (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
-  for (int size : {16, 24, 32, 48}) {
+  for (int size : transport::kIconRenditionSizes) {
     const QImage rendition(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size));
     QCOMPARE(rendition.size(), QSize(size, size));
     QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(rendition.format()),
@@ -517,7 +517,8 @@ void FormLookTest::showsItsOwnIcon() {
 void FormLookTest::iconIsOneDesignAtEverySize_data() {
   QTest::addColumn<int>("size");
   QTest::addColumn<bool>("drawing");  // else a rendition drawn for its size
-  for (int size : {16, 24, 32, 48}) QTest::addRow("%d px", size) << size << false;
+  for (int size : transport::kIconRenditionSizes) QTest::addRow("%d px", size) << size << false;
+  // The scalable icon that the package installs beside them.
   QTest::newRow("the drawing, at 64 px") << 64 << true;
 }
 
@@ -530,7 +531,9 @@ void FormLookTest::iconIsOneDesignAtEverySize() {
   QFETCH(int, size);
   QFETCH(bool, drawing);
   const QImage icon = drawing
-                          ? transport::WindowIcon().pixmap(QSize(size, size)).toImage()
+                          ? QIcon(QStringLiteral(TRANSPORT_PACKAGING_DIR "/transport2x2.svg"))
+                                .pixmap(QSize(size, size))
+                                .toImage()
                           : QImage(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size));
   QCOMPARE(icon.size(), QSize(size, size));
   auto at = [&](double x, double y) {
@@ -561,6 +564,20 @@ void FormLookTest::iconIsOneDesignAtEverySize() {
   QRect bounds;
   for (const QPoint& p : red) bounds |= QRect(p, QSize(1, 1));
   QCOMPARE(bounds.width() * bounds.height() == red.size(), size < 48);
+}
+
+void FormLookTest::iconRenditionsAreTheirSvgFiles() {
+  // Each PNG is its SVG file (packaging/icons) as Qt's SVG renderer draws
+  // it, pixel for pixel: made from it, and not edited since.
+  for (int size : transport::kIconRenditionSizes) {
+    const QString name = QStringLiteral("transport2x2-%1").arg(size);
+    const QImage drawn(QStringLiteral(TRANSPORT_PACKAGING_DIR "/icons/%1.svg").arg(name));
+    const QImage made(QStringLiteral(":/icons/icons/%1.png").arg(name));
+    QVERIFY2(!drawn.isNull(), qPrintable(name));
+    QVERIFY2(
+        drawn.convertToFormat(QImage::Format_ARGB32) == made.convertToFormat(QImage::Format_ARGB32),
+        qPrintable(name));
+  }
 }
 
 QTEST_MAIN(FormLookTest)

@@ -84,11 +84,14 @@ placed() {
 wait_until 5 placed ||
   fail "on ${screen_width}x$screen_height at scale $scale: $actual, expected $expected"
 
-# The program's own icons, at the sizes window managers ask for: the small
-# renditions among them (in device pixels).
-icons=$(xprop -id "$form" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' || true)
-for size in 16 24 32 48; do
+# The program's own icons, at the sizes window managers ask for: every
+# rendition, in device pixels (at a fractional scale Qt scales them to those,
+# but none up beyond the largest, 256). xprop reads the whole property only
+# where told that it is this long.
+icons=$(xprop -len 16777216 -id "$form" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' || true)
+for size in 16 24 32 48 64 128 256; do
   pixels=$(device "$size")
+  [ "$pixels" -le 256 ] || pixels=256
   grep -q "Icon ($pixels x $pixels)" <<<"$icons" ||
     fail "the window has no $pixels-pixel icon: $(echo "$icons" | tr '\n' ' ')"
 done

@@ -11,15 +11,12 @@ namespace transport {
 
 QIcon WindowIcon() {
   RegisterIconFiles();
-  // The small sizes from the renditions drawn for them on their pixel grid;
-  // the larger ones from the drawing (Qt's SVG icon engine keeps one pixmap
-  // only, so both go in as pixmaps).
+  // Each size from the rendition drawn for it on its pixel grid: the
+  // drawing's 1-pixel outlines, scaled, would fall between pixels.
   QIcon icon;
   for (int size : kIconRenditionSizes) {
     icon.addFile(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size), QSize(size, size));
   }
-  const QIcon drawing(QStringLiteral(":/icons/transport2x2.svg"));
-  for (int size : {64, 128, 256}) icon.addPixmap(drawing.pixmap(QSize(size, size)));
   return icon;
 }
 
