@@ -37,6 +37,8 @@ class HelpPageTest : public FormTestCase {
   void everyHelpLineIsOneMemoLine();
   void wordsStandApart();
   void memoStillWrapsALineThatCannotFit();
+  void inkTallerThanThePitchReachesOutEvenly_data();
+  void inkTallerThanThePitchReachesOutEvenly();
   void latinWordsReadLetterByLetter_data();
   void latinWordsReadLetterByLetter();
 };
@@ -269,6 +271,52 @@ void HelpPageTest::memoStillWrapsALineThatCannotFit() {
   const QList<LineInk> inks = InkAgainstPitches(*memo);
   QCOMPARE(inks.size(), wrapped + 1);
   QCOMPARE(inks.first().rowsAbove + inks.first().rowsBelow, 0);
+}
+
+void HelpPageTest::inkTallerThanThePitchReachesOutEvenly_data() {
+  QTest::addColumn<int>("pixelSize");
+  QTest::newRow("a little taller") << 22;
+  QTest::newRow("twice as tall") << 40;
+  QTest::newRow("many pitches tall") << 72;
+}
+
+void HelpPageTest::inkTallerThanThePitchReachesOutEvenly() {
+  // A face too large for the pitch: still whole lines at the pitch, and each
+  // line's ink reaches beyond its pitch about as little as it must (by what
+  // the lines' ink has more than the pitch's rows), about as much above as
+  // below.
+  QFETCH(int, pixelSize);
+  auto* memo = form_.control<TMemo>("Memo1");
+  QFont large = memo->font();
+  large.setPixelSize(pixelSize);
+  memo->setFont(large);
+  QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
+  memo->setFocus(Qt::TabFocusReason);
+  ScrollBy(*memo, Scroll::PageDown);
+  QCOMPARE(memo->verticalScrollBar()->value() % memo->LinePitch(), 0);
+  QCOMPARE(
+      std::fmod(memo->document()->documentLayout()->documentSize().height(), memo->LinePitch()),
+      0.0);
+  const QList<LineInk> inks = InkAgainstPitches(*memo, Lines::All);
+  QVERIFY(!inks.isEmpty());
+  int top = 0, bottom = 0, above = 0, below = 0, rows = inks.first().pitchRows;
+  for (const LineInk& ink : inks) {
+    top = std::min(top, ink.first);
+    bottom = std::max(bottom, ink.last);
+    above = std::max(above, ink.rowsAbove);
+    below = std::max(below, ink.rowsBelow);
+    rows = std::min(rows, ink.pitchRows);
+  }
+  const int beyond = std::max(0, bottom - top + 1 - rows);
+  QVERIFY2(beyond > 0, "the ink fits the pitch");
+  // A row more at a fractional scale, where pitches start between pixels;
+  // two where Qt draws the glyphs as outlines (above 64 device pixels), not
+  // from whole pixels.
+  QVERIFY2(above + below <= beyond + 2 && std::abs(above - below) <= 2,
+           qPrintable(QStringLiteral("%1 rows too many; %2 above the pitch, %3 below it")
+                          .arg(beyond)
+                          .arg(above)
+                          .arg(below)));
 }
 
 void HelpPageTest::latinWordsReadLetterByLetter_data() {

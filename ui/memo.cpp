@@ -52,11 +52,11 @@ std::optional<InkRows> MeasureInk(QTextDocument& document, qreal scale) {
     for (int i = 0; i < layout->lineCount(); ++i) {
       const QTextLine line = layout->lineAt(i);
       // Room for the glyphs and for whatever reaches past the line's box:
-      // its height above the baseline and below it, and a margin round it.
+      // its height above the baseline and below it, with a margin.
       const int reach = qCeil(line.height()) + 16;
-      const int baseline = WholeDeviceOffset(2 * reach, scale);
+      const int baseline = WholeDeviceOffset(reach, scale);
       const QSize size(qCeil((line.naturalTextWidth() + 2 * reach) * scale),
-                       qCeil((baseline + 2 * reach) * scale));
+                       qCeil((baseline + reach) * scale));
       if (band.size() != size) {
         band = QImage(size, QImage::Format_ARGB32_Premultiplied);
         band.setDevicePixelRatio(scale);
@@ -84,10 +84,10 @@ std::optional<InkRows> MeasureInk(QTextDocument& document, qreal scale) {
 }
 
 // Where the baselines go, in pixels below the tops of the lines' pitches,
-// in steps of 1/64 (the steps of Qt's text layout): where the ink reaches
-// least beyond the pitches, then as much above as below, then nearest the
-// middle. Qt draws a line's glyphs from its baseline rounded to a whole
-// device pixel, and at a fractional scale the pitches start at different
+// in steps of 1/64 (the steps of Qt's text layout), within a pitch of where
+// the ink would be centred: where the ink reaches least beyond the pitches,
+// then as much above as below, then nearest the middle. Qt draws a line's glyphs from its baseline
+// rounded to a whole device pixel, and at a fractional scale the pitches start at different
 // fractions of a device pixel; a row of device pixels that two pitches
 // share belongs to both.
 qreal BaselineForInk(const InkRows& ink, int pitch, qreal scale) {
@@ -101,9 +101,10 @@ qreal BaselineForInk(const InkRows& ink, int pitch, qreal scale) {
     starts.insert(fraction);
     starts.insert((64 - fraction) % 64);
   }
+  const int centred = qRound((devicePitch + ink.above - ink.below) / 2 / scale * 64);
   qreal best = 0;
   std::tuple<int, int, qreal> bestCost{-1, 0, 0};
-  for (int step = -64 * pitch; step <= 2 * 64 * pitch; ++step) {
+  for (int step = centred - 64 * pitch; step <= centred + 64 * pitch; ++step) {
     const qreal baseline = step / 64.0;
     int total = 0, side = 0;
     for (int start : starts) {
@@ -192,10 +193,10 @@ void TMemo::FitLinesToPitch() {
 
   // Qt sets the baseline of a line of fixed height at a share of that
   // height, whatever the face; it is measured, as is the ink, on a copy of
-  // the text laid out on its own, a line for each paragraph (the memo lays
-  // its text out only once it is shown).
+  // the text laid out on its own at the memo's width (the memo lays its
+  // text out only once it is shown).
   const std::unique_ptr<QTextDocument> copy(document()->clone());
-  copy->setTextWidth(-1);
+  copy->setTextWidth(TextWidth() > 0 ? TextWidth() : -1);
   const QTextBlock first = copy->firstBlock();
   copy->documentLayout()->blockBoundingRect(first);  // laid out
   if (!first.layout() || first.layout()->lineCount() == 0) return;

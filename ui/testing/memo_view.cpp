@@ -198,20 +198,17 @@ LinesInView CountLinesInView(TMemo& memo) {
   return count;
 }
 
-QList<LineInk> InkAgainstPitches(TMemo& memo) {
+QList<LineInk> InkAgainstPitches(TMemo& memo, Lines which) {
   QList<LineInk> inks;
   const int pitch = memo.LinePitch();
   QWidget* view = memo.viewport();
   const qreal scale = view->devicePixelRatioF();
   const int scrolled = memo.verticalScrollBar()->value();
-  // Each line is drawn alone into a band a pitch higher and lower than its
-  // own, moved from where the view draws it by a whole number of device
-  // pixels.
+  // Each line is drawn alone into a band higher and lower than its pitch by
+  // a pitch or its own height, whichever is more, moved from where the view
+  // draws it by a whole number of device pixels.
   const int unit = WholeDeviceOffset(1, scale);
-  const int margin = pitch + unit;
-  QImage band(qCeil(view->width() * scale), qCeil((pitch + 2 * margin) * scale),
-              QImage::Format_ARGB32_Premultiplied);
-  band.setDevicePixelRatio(scale);
+  QImage band;
   auto inkRow = [&](int y) {
     const auto* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
     return std::any_of(row, row + band.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; });
@@ -223,10 +220,17 @@ QList<LineInk> InkAgainstPitches(TMemo& memo) {
     QTextLayout* layout = block.layout();
     for (int i = 0; i < layout->lineCount(); ++i, ++number) {
       const int top = number * pitch - scrolled;  // in the view
-      if (top + pitch < -pitch || top > view->height() + pitch) continue;
+      const bool nearTheView = top + pitch >= -pitch && top <= view->height() + pitch;
+      if (which == Lines::NearTheView && !nearTheView) continue;
+      const QTextLine line = layout->lineAt(i);
+      const int margin = std::max(pitch, qCeil(line.height())) + unit;
+      const QSize size(qCeil(view->width() * scale), qCeil((pitch + 2 * margin) * scale));
+      if (band.size() != size) {
+        band = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        band.setDevicePixelRatio(scale);
+      }
       // The band's top in the view: at most a margin above the pitch.
       const int bandTop = unit * static_cast<int>(std::floor(double(top - margin) / unit)) + unit;
-      const QTextLine line = layout->lineAt(i);
       band.fill(Qt::transparent);
       QPainter painter(&band);
       painter.setPen(Qt::black);
@@ -242,8 +246,13 @@ QList<LineInk> InkAgainstPitches(TMemo& memo) {
       last += deviceTop;
       const int pitchFirst = static_cast<int>(std::floor(top * scale + 1e-9));
       const int pitchLast = static_cast<int>(std::ceil((top + pitch) * scale - 1e-9)) - 1;
-      inks << LineInk{number, block.text().mid(line.textStart(), line.textLength()),
-                      std::max(0, pitchFirst - first), std::max(0, last - pitchLast)};
+      inks << LineInk{number,
+                      block.text().mid(line.textStart(), line.textLength()),
+                      std::max(0, pitchFirst - first),
+                      std::max(0, last - pitchLast),
+                      first - pitchFirst,
+                      last - pitchFirst,
+                      pitchLast + 1 - pitchFirst};
     }
   }
   std::stable_sort(inks.begin(), inks.end(), [](const LineInk& a, const LineInk& b) {

@@ -67,9 +67,14 @@ struct LineInk {
   int line = 0;  // as in LinesInView
   QString text;
   int rowsAbove = 0, rowsBelow = 0;
+  // The first and the last row of the ink, counted from the first row of
+  // the pitch; and how many rows the pitch has.
+  int first = 0, last = 0, pitchRows = 0;
 };
-// Every line of memo's text with ink whose pitch lies in the view or next
-// to it, by how far its ink reaches beyond its pitch, the farthest first.
-QList<LineInk> InkAgainstPitches(TMemo& memo);
+// The lines of memo's text with ink, whose pitch lies in the view or next
+// to it, or all of them, by how far their ink reaches beyond their pitch,
+// the farthest first.
+enum class Lines { NearTheView, All };
+QList<LineInk> InkAgainstPitches(TMemo& memo, Lines which = Lines::NearTheView);
 
 }  // namespace transport::testing
