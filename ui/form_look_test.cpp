@@ -249,7 +249,7 @@ QList<QImage> GrabPopups(TForm1& form) {
   QList<QImage> grabs;
   {
     const MessageBoxCloser closer(Qt::Key_Return,
-                                  [&](QMessageBox& box) { grabs << box.grab().toImage(); });
+                                  [&](QMessageBox& box) { grabs << GrabWhenActive(box); });
     form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();  // the input error
   }
   auto grabMenu = [&](QWidget* control) {

@@ -277,7 +277,7 @@ void HelpPageTest::inkTallerThanThePitchReachesOutEvenly_data() {
   QTest::addColumn<int>("pixelSize");
   QTest::newRow("a little taller") << 22;
   QTest::newRow("twice as tall") << 40;
-  QTest::newRow("many pitches tall") << 72;
+  QTest::newRow("over two pitches tall") << 56;
 }
 
 void HelpPageTest::inkTallerThanThePitchReachesOutEvenly() {

@@ -86,10 +86,10 @@ std::optional<InkRows> MeasureInk(QTextDocument& document, qreal scale) {
 // Where the baselines go, in pixels below the tops of the lines' pitches,
 // in steps of 1/64 (the steps of Qt's text layout), within a pitch of where
 // the ink would be centred: where the ink reaches least beyond the pitches,
-// then as much above as below, then nearest the middle. Qt draws a line's glyphs from its baseline
-// rounded to a whole device pixel, and at a fractional scale the pitches start at different
-// fractions of a device pixel; a row of device pixels that two pitches
-// share belongs to both.
+// then as much above as below, then nearest the middle. Qt draws a line's
+// glyphs from its baseline rounded to a whole device pixel, and at a
+// fractional scale the pitches start at different fractions of a device
+// pixel; a row of device pixels that two pitches share belongs to both.
 qreal BaselineForInk(const InkRows& ink, int pitch, qreal scale) {
   const qreal devicePitch = pitch * scale;
   // The fractions at which the pitches start in the view, at every whole

@@ -137,7 +137,7 @@ void MessageBoxTest::boxKeepsItsLookUnderADarkDesktop() {
   // Without a window under it too: the program's look, not the desktop's.
   QImage plain, dark;
   WithOpenBox(QStringLiteral("text"), Qt::Key_Return,
-              [&](QMessageBox& box) { plain = box.grab().toImage(); });
+              [&](QMessageBox& box) { plain = transport::testing::GrabWhenActive(box); });
   const QPalette desktop = QApplication::palette();
   QPalette night(QColor(0x35, 0x35, 0x35));  // every role derived from a dark button colour
   night.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
@@ -145,7 +145,7 @@ void MessageBoxTest::boxKeepsItsLookUnderADarkDesktop() {
   QApplication::setPalette(night);
   QApplication::setPalette(night, "QMessageBoxLabel");
   WithOpenBox(QStringLiteral("text"), Qt::Key_Return,
-              [&](QMessageBox& box) { dark = box.grab().toImage(); });
+              [&](QMessageBox& box) { dark = transport::testing::GrabWhenActive(box); });
   QApplication::setPalette(desktop);
   QApplication::setPalette(desktop, "QMessageBoxLabel");
   QVERIFY(!plain.isNull());
