@@ -103,7 +103,9 @@ contents=$(dpkg-deb --contents "$deb")
 for file in usr/bin/transport2x2 "usr/share/applications/$app_id.desktop" \
             "usr/share/icons/hicolor/scalable/apps/$app_id.svg" "usr/share/icons/hicolor/16x16/apps/$app_id.png" \
             "usr/share/icons/hicolor/24x24/apps/$app_id.png" "usr/share/icons/hicolor/32x32/apps/$app_id.png" \
-            "usr/share/icons/hicolor/48x48/apps/$app_id.png" "usr/share/metainfo/$app_id.metainfo.xml" \
+            "usr/share/icons/hicolor/48x48/apps/$app_id.png" "usr/share/icons/hicolor/64x64/apps/$app_id.png" \
+            "usr/share/icons/hicolor/128x128/apps/$app_id.png" "usr/share/icons/hicolor/256x256/apps/$app_id.png" \
+            "usr/share/metainfo/$app_id.metainfo.xml" \
             usr/share/man/man1/transport2x2.1.gz usr/share/man/ru/man1/transport2x2.1.gz \
             usr/share/doc/transport2x2/copyright \
             usr/share/doc/transport2x2/changelog.Debian.gz; do
