@@ -56,10 +56,14 @@ class ScreenCentredMessageBox : public QMessageBox {
     // Laid out by now: its size, told to the window manager as both the
     // least and the most.
     setFixedSize(size());
+    // The client area is centred, not the frame: before the window manager
+    // has told its frame (on a busy machine, after the box has shown), the
+    // frame is unknown, and a frame placed as the client area would be
+    // would put the box lower and to the right by the frame's borders.
     if (const QScreen* display = screen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(display->availableGeometry().center());
-      move(frame.topLeft());
+      QRect client = geometry();
+      client.moveCenter(display->availableGeometry().center());
+      setGeometry(client);
     }
   }
 
