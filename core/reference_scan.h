@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/plan_search/plans.h"
+#include "core/plans.h"
 
 namespace transport {
 

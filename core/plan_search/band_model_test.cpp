@@ -9,8 +9,8 @@
 #include <random>
 
 #include "core/plan_search/bands.h"
-#include "core/plan_search/plans.h"
 #include "core/plan_search/rounding.h"
+#include "core/plans.h"
 #include "core/testing/random_tasks.h"
 
 namespace transport {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/plan_search/plans.h"
 #include "core/plan_search/rounding.h"
+#include "core/plans.h"
 #include "core/testing/random_tasks.h"
 
 namespace transport {

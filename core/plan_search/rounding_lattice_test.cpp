@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/plan_search/bands.h"
-#include "core/plan_search/plans.h"
+#include "core/plans.h"
 #include "core/testing/random_tasks.h"
 
 namespace transport {
