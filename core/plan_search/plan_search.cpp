@@ -12,6 +12,7 @@
 #include "core/plan_search/band_model.h"
 #include "core/plan_search/bands.h"
 #include "core/plan_search/exact_arithmetic.h"
+#include "core/plan_search/ladder.h"
 #include "core/plan_search/rounding.h"
 #include "core/plan_search/rounding_lattice.h"
 #include "core/plan_search/search_tuning.h"
@@ -88,13 +89,17 @@ class TPlanSearch {
     const Extended leastSeen = std::min(Total(low_), Total(high_));
     const TExactSum bound = LeastBound();
     const double top = static_cast<double>(leastSeen);
-    // The bound lies within 32 u of leastSeen: a few doubles below top.
-    const std::vector<double> ladder = DoublesDownTo(top, bound);
-    std::size_t lowRung = 0, highRung = ladder.size() - 1;
+    // The rungs are the doubles from the first whose largest rounding is not
+    // below the bound up to top (doc: "The ladders"); top holds a plan.
+    const TInt128 topRung = RungOf(top);
+    TInt128 lowRung = LeastRungHolding(0, topRung, [&](TInt128 rung) {
+      return !Below(LargestRoundingTo(DoubleOfRung(rung)), bound);
+    });
+    TInt128 highRung = topRung;
     std::optional<std::int64_t> firstPlan;
     while (lowRung < highRung) {
-      const std::size_t middle = (lowRung + highRung) / 2;
-      const auto found = Find(LargestRoundingTo(ladder[middle]), low_, high_, TDirection::Up);
+      const TInt128 middle = lowRung + (highRung - lowRung) / 2;
+      const auto found = Find(LargestRoundingTo(DoubleOfRung(middle)), low_, high_, TDirection::Up);
       if (found) {
         highRung = middle;
         firstPlan = found;
@@ -102,13 +107,13 @@ class TPlanSearch {
         lowRung = middle + 1;
       }
     }
-    const double stored = ladder[highRung];  // D
+    const double stored = DoubleOfRung(highRung);  // D
     if (std::isinf(stored)) {
       // Every plan is beyond the double range. With double totals they are
       // all infinite and the first stays; else the first of the cheapest wins.
       return kHasExtendedPrecision ? FirstOfTheCheapest(bound, leastSeen) : low_;
     }
-    if (!firstPlan || highRung == ladder.size() - 1) {
+    if (!firstPlan || highRung == topRung) {
       firstPlan = Find(LargestRoundingTo(stored), low_, high_, TDirection::Up);
     }
     if (!kHasExtendedPrecision) return *firstPlan;  // a double total is never below D
@@ -123,35 +128,19 @@ class TPlanSearch {
     return CompareExact(exact, bound) < 0;
   }
 
-  // The doubles from top down to the first whose largest Extended rounding
-  // to it lies below bound, least first.
-  static std::vector<double> DoublesDownTo(double top, const TExactSum& bound) {
-    // The bound lies within 32 u of the least total: a few rungs, fewer
-    // than 70 with double totals (doc: "The scan's winner").
-    std::vector<double> ladder{top};
-    while (ladder.back() > 0 &&
-           !Below(LargestRoundingTo(std::nextafter(ladder.back(), 0.0)), bound)) {
-      ladder.push_back(std::nextafter(ladder.back(), 0.0));
-    }
-    std::reverse(ladder.begin(), ladder.end());
-    return ladder;
-  }
-
   // The first plan of the least Extended total, which lies from the bound
-  // up to leastSeen.
+  // up to leastSeen, both beyond the double range: a binary search over the
+  // Extended numbers between them (doc: "The ladders").
   std::int64_t FirstOfTheCheapest(const TExactSum& bound, Extended leastSeen) {
-    // The bound lies within 32 u of leastSeen, which is beyond the double
-    // range: at most 33 Extended rungs (doc: "The scan's winner").
-    std::vector<Extended> ladder{leastSeen};
-    while (!Below(std::nextafter(ladder.back(), Extended(0)), bound)) {
-      ladder.push_back(std::nextafter(ladder.back(), Extended(0)));
-    }
-    std::reverse(ladder.begin(), ladder.end());
-    std::size_t lowRung = 0, highRung = ladder.size() - 1;
-    std::optional<std::int64_t> found = Find(ladder[highRung], low_, high_, TDirection::Up);
+    const TInt128 topRung = RungOfExtended(leastSeen);
+    TInt128 lowRung = LeastRungHolding(LeastExtendedRung(), topRung, [&](TInt128 rung) {
+      return !Below(ExtendedOfRung(rung), bound);
+    });
+    TInt128 highRung = topRung;
+    std::optional<std::int64_t> found = Find(leastSeen, low_, high_, TDirection::Up);
     while (lowRung < highRung) {
-      const std::size_t middle = (lowRung + highRung) / 2;
-      const auto plan = Find(ladder[middle], low_, high_, TDirection::Up);
+      const TInt128 middle = lowRung + (highRung - lowRung) / 2;
+      const auto plan = Find(ExtendedOfRung(middle), low_, high_, TDirection::Up);
       if (plan) {
         highRung = middle;
         found = plan;
@@ -162,25 +151,30 @@ class TPlanSearch {
     return *found;
   }
 
-  // A lower bound of every total: the larger of two. One from the bounds
-  // over the whole range, min(T(low), T(high)) - E. The other from the plan
-  // m of least T: every step errs by at most u = 2^-digits times its input
-  // (at most T + |t - T|), plus half the least ulp h, so |t - T| <= 8 (u T +
-  // h) for every plan, and t(x) >= T(m)(1 - 8u) - 8h >= t(m)(1 - 16u) -
-  // 16h. Evaluated as below, with a margin of 32u for its own rounding.
+  // A lower bound of every total (doc: "The lower bound"): the larger of
+  // min(T(low), T(high)) - E and T(m)(1 - 4u) - 7h, m the end of least T,
+  // u = 2^-digits, h half the least subnormal ulp where a step's result
+  // can be subnormal (with double totals only).
   TExactSum LeastBound() const {
     TExactSum atLow, atHigh;
     AddTotal(routes_, atLow, low_);
     AddTotal(routes_, atHigh, high_);
-    TExactSum least = CompareExact(atLow, atHigh) <= 0 ? atLow : atHigh;
+    const bool lowIsLeast = CompareExact(atLow, atHigh) <= 0;
+    TExactSum least = lowIsLeast ? atLow : atHigh;
+    TExactSum relative = least;
+    const std::int64_t cheapest = lowIsLeast ? low_ : high_;
+    for (const TRoute& route : routes_) {
+      relative.Add(TUint128{route.Count(cheapest)} * route.parts.significand,
+                   route.parts.exponent + 2 - kExtendedDigits, TSign::Minus);
+    }
+    // The least positive input, 2^-1074, is subnormal only where Extended is double.
+    constexpr int kLeastInputBinade = -1074;
+    if (std::numeric_limits<Extended>::min_exponent - 1 > kLeastInputBinade) {
+      constexpr int kHalfLeastUlp = kLeastUlp - 1;
+      relative.Add(7, kHalfLeastUlp, TSign::Minus);
+    }
     least.Add(global_.error, TSign::Minus);
-    const Extended cheapest = Total(PartialSlopeSign(routes_, 3) >= 0 ? low_ : high_);
-    if (!std::isfinite(cheapest)) return least;  // only where Extended is double
-    const Extended relative = cheapest - std::ldexp(cheapest, 5 - kExtendedDigits) -
-                              std::ldexp(Extended(1), kLeastUlp + 4);
-    TExactSum other;
-    if (relative > 0) other.AddExtended(relative);
-    return CompareExact(other, least) > 0 ? other : least;
+    return CompareExact(relative, least) > 0 ? relative : least;
   }
 
   // The first (Up) or last (Down) x in [first, last] with t(x) <= level.

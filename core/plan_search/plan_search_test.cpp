@@ -107,6 +107,48 @@ TEST(PlanSearch, MatchesTheScanWhereCostsAreSubnormalAndClose) {
       << "X11 " << FindCheapestPlan(task).X11;
 }
 
+TEST(PlanSearch, AnswersAtOnceWhereTheLeastTotalOverflowsOnlyByRounding) {
+  // 3 * 0x1.5555555555555p+1022 is 2^1024 less half an ulp of DBL_MAX: with
+  // double totals it rounds to infinity, as 2 * 0x1p+1023 does. Every total
+  // is then infinite, and the lower bound of the totals that the ladder of
+  // doubles runs down to must not come from the evaluated total of the
+  // cheapest end: with the error bound of the whole range instead, the
+  // ladder held a double for every plan and more (std::bad_alloc at 2^30
+  // plans, after 21 s). The scan's results, from Release builds of both
+  // precisions, for the long ranges; the scan itself for the short ones.
+  struct Row {
+    const char* name;
+    TTransportTask task;
+    std::int32_t x11;  // of the scan, where stored (else -1: the scan runs)
+  };
+  const double third = 0x1.5555555555555p+1022;  // of 2^1024, rounded down
+  const Row rows[] = {
+      {"2^30 plans, rounding to 2^1024",
+       {1073741827, 1073741824, 1073741827, 1073741824, third, 1, 1, third},
+       3},
+      {"2^30 plans, landing on 2^1024",
+       {1073741826, 1073741824, 1073741826, 1073741824, 0x1p+1023, 1, 1, 0x1p+1023},
+       2},
+      {"1,025 plans, two costs zero", {1027, 1024, 1027, 1024, third, 0, 0, third}, -1},
+      {"2^16 plans, two costs zero", {65539, 65536, 65539, 65536, third, 0, 0, third}, -1},
+      {"2^12 plans, one ulp above 2^1023",
+       {4096, 4096, 4096, 4096, 0x1.0000000000001p+1023, 1, 1, 0x1.0000000000001p+1023},
+       -1},
+  };
+  for (const Row& row : rows) {
+    const TSearchOutcome outcome = RunPlanSearch(row.task, TSearchTuning{});
+    EXPECT_NE(outcome.path, TSearchPath::FullScan) << row.name;
+    if (row.x11 >= 0) {
+      EXPECT_EQ(outcome.cheapest.Plan.X11, row.x11) << row.name;
+      EXPECT_TRUE(std::isinf(outcome.cheapest.Plan.Total)) << row.name;
+    } else {
+      const TCheapestPlan scan = ScanCheapestPlan(row.task);
+      EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+          << row.name << ": X11 " << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
+    }
+  }
+}
+
 TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
   // One task for each method, found where it is needed; small sets
   // the method sizes so small that the methods run on these short ranges.
