@@ -42,6 +42,10 @@ namespace {
 
 constexpr int kMayBeZero = std::numeric_limits<int>::min();
 
+// A binade of an input, as the model reasons about it: at most the top one
+// of Extended, the only ones a plan whose total is finite reaches.
+int CappedBinade(int binade) { return std::min(binade, kOverflowBinade - 1); }
+
 // What the bounds know of each step's result over the band, besides its
 // kind: it is a multiple of 2^lowest, below 2^bound, and at least 2^floor
 // (kMayBeZero where it may be 0 or the bound is not known).
@@ -87,14 +91,17 @@ class TBandModeller {
     step.kind = TStepKind::Exact;
     const int exponent = route.parts.exponent;
     results_.lowest[i] = exponent;
-    const int top = BitWidth(TUint128{most} * route.parts.significand) - 1 + exponent;
+    const int rawTop = BitWidth(TUint128{most} * route.parts.significand) - 1 + exponent;
+    band_.mayOverflow = band_.mayOverflow || rawTop >= kOverflowBinade - 1;
+    // The binades are capped at the top one: a plan whose total is finite
+    // overflows nowhere (doc: "Overflow").
+    const int top = CappedBinade(rawTop);
     // The least positive product: of the least count, or of 1 where it may be 0.
-    const int floor =
+    const int floor = CappedBinade(
         BitWidth(TUint128{std::max<std::uint64_t>(least, 1)} * route.parts.significand) - 1 +
-        exponent;
+        exponent);
     results_.bound[i] = top + 1;
     if (least > 0) results_.floor[i] = floor;
-    band_.mayOverflow = band_.mayOverflow || top >= kOverflowBinade - 1;
     const int ulp = UlpExponent(top);
     if (ulp <= exponent) return;
     MarkRounding(step, UlpExponent(floor), ulp, ulp - 1, exponent);
@@ -149,12 +156,13 @@ class TBandModeller {
     upperLast.Add(feeding);
     lowerFirst.Add(feeding, TSign::Minus);
     lowerLast.Add(feeding, TSign::Minus);
-    const int top = std::max(upperFirst.TopBitExponent(), upperLast.TopBitExponent());
+    const int rawTop = std::max(upperFirst.TopBitExponent(), upperLast.TopBitExponent());
+    band_.mayOverflow = band_.mayOverflow || rawTop >= kOverflowBinade - 1;
+    const int top = CappedBinade(rawTop);
     results_.bound[s] = top + 1;
-    band_.mayOverflow = band_.mayOverflow || top >= kOverflowBinade - 1;
     int floor = kMayBeZero;
     if (lowerFirst.Sign() > 0 && lowerLast.Sign() > 0) {
-      floor = std::min(lowerFirst.TopBitExponent(), lowerLast.TopBitExponent());
+      floor = CappedBinade(std::min(lowerFirst.TopBitExponent(), lowerLast.TopBitExponent()));
     }
     results_.floor[s] = floor;
     const int ulp = UlpExponent(top);

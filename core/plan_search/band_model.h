@@ -78,8 +78,10 @@ struct TBand {
   std::array<TStep, kSteps> steps{};
   TExactSum error;  // E: |t(x) - T(x)| <= E on the band
   Extended errorApprox = 0;
-  bool exact = true;         // no step rounds: t = T
-  bool mayOverflow = false;  // a step may reach beyond the Extended range
+  bool exact = true;  // no step rounds: t = T
+  // A step's input may reach the top binade, where it may round to infinity.
+  // The model holds for every plan whose total is finite (doc: "Overflow").
+  bool mayOverflow = false;
 };
 
 // The model of the band [first, last]. Precondition: first <= last.

@@ -28,8 +28,9 @@ TEST(Rungs, NumberTheNormalExtendedNumbersInOrder) {
   // Beyond the double range where Extended reaches there (the rungs of
   // FirstOfTheCheapest).
   const Extended big = kHasExtendedPrecision ? Extended(DBL_MAX) * 3 : Extended(DBL_MAX) / 3;
-  const Extended values[] = {least, Extended(1), Extended(0.1), std::ldexp(Extended(1), 1000), big,
-                             std::numeric_limits<Extended>::max() / 2};
+  const Extended values[] = {least,         Extended(1),
+                             Extended(0.1), std::ldexp(Extended(1), 1000),
+                             big,           std::numeric_limits<Extended>::max() / 2};
   for (const Extended value : values) {
     const Extended next = std::nextafter(value, std::numeric_limits<Extended>::infinity());
     EXPECT_EQ(RungOfExtended(next), RungOfExtended(value) + 1) << static_cast<double>(value);
@@ -42,8 +43,15 @@ TEST(LeastRungHolding, FindsTheFirstRungWithFewQuestions) {
     TInt128 low, high, first;  // holds from first on
   };
   const Case cases[] = {
-      {0, 0, 0},  {0, 1, 0},  {0, 1, 1},      {5, 100, 100},          {5, 100, 5},
-      {5, 100, 6}, {5, 100, 99}, {0, TInt128{1} << 80, 12345}, {0, TInt128{1} << 80, 1},
+      {0, 0, 0},
+      {0, 1, 0},
+      {0, 1, 1},
+      {5, 100, 100},
+      {5, 100, 5},
+      {5, 100, 6},
+      {5, 100, 99},
+      {0, TInt128{1} << 80, 12345},
+      {0, TInt128{1} << 80, 1},
   };
   for (const Case& c : cases) {
     int questions = 0;

@@ -149,6 +149,37 @@ TEST(PlanSearch, AnswersAtOnceWhereTheLeastTotalOverflowsOnlyByRounding) {
   }
 }
 
+TEST(PlanSearch, MatchesTheStoredScanWhereItOnceScannedEveryPlan) {
+  // Tasks of up to 2^31 plans on which the search once gave up and scanned
+  // every plan, with the scan's results from Release builds of both
+  // precisions (X11 and the stored total; the scan takes seconds a task).
+  struct Result {
+    std::int32_t x11;
+    double total;
+  };
+  struct Row {
+    const char* name;
+    TTransportTask task;
+    Result extended, doubles;
+  };
+  const Row rows[] = {
+      // With double totals some totals pass the double range: the bands
+      // were left to scans (doc: "Overflow").
+      {"near the double limit, flat",
+       {2147483647, 2147483642, 2147483647, 2147483642, 0x1.934f15c83d668p+991,
+        0x1.934f15c83d666p+991, 0x1.934f15c83d668p+991, 0x1.934f15c83d667p+991},
+       {5, 0x1.934f15bd363cdp+1023},
+       {6, 0x1.934f15bd363cdp+1023}},
+  };
+  for (const Row& row : rows) {
+    const TSearchOutcome outcome = RunPlanSearch(row.task, TSearchTuning{});
+    const Result& result = kHasExtendedPrecision ? row.extended : row.doubles;
+    EXPECT_NE(outcome.path, TSearchPath::FullScan) << row.name;
+    EXPECT_EQ(outcome.cheapest.Plan.X11, result.x11) << row.name;
+    EXPECT_EQ(outcome.cheapest.Plan.Total, result.total) << row.name;
+  }
+}
+
 TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
   // One task for each method, found where it is needed; small sets
   // the method sizes so small that the methods run on these short ranges.

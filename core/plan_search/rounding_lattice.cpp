@@ -158,7 +158,6 @@ class TResidueQuestion {
 };
 
 std::optional<TCandidateListing> TResidueQuestion::Prepare() {
-  if (band_.mayOverflow) return TCandidateListing::Unmodelled;
   bool any = false;
   for (std::size_t s = 0; s < kSteps; ++s) {
     const TStep& step = band_.steps[s];

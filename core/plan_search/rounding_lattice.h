@@ -25,8 +25,9 @@ enum class TCandidateListing : unsigned char {
   Unconstrained,  // the residues constrain no plan of the window: every plan may be
   TooMuchWork,    // the lattice points are more than the work or the candidates
                   // allowed; plans holds those met before they ran out
-  Unmodelled,     // the band's rounding does not fit the lattice (overflow, or a sum
-                  // whose input may lie in more than two binades)
+  Unmodelled,     // the band's rounding does not fit the lattice (a sum whose input
+                  // may lie in more than two binades, more than two such sums, or a
+                  // value of the lattice's arithmetic past 128 bits)
 };
 
 struct TCandidates {
