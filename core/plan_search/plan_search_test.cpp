@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/reference_scan.h"
+#include "core/testing/random_tasks.h"
 #include "core/testing/same_result.h"
 #include "core/testing/search_paths.h"
 
@@ -170,6 +171,16 @@ TEST(PlanSearch, MatchesTheStoredScanWhereItOnceScannedEveryPlan) {
         0x1.934f15c83d666p+991, 0x1.934f15c83d668p+991, 0x1.934f15c83d667p+991},
        {5, 0x1.934f15bd363cdp+1023},
        {6, 0x1.934f15bd363cdp+1023}},
+      // Typed one-digit decimals: every T(x) is 2^29 (or next to it), the
+      // last sum straddles it (doc: "Sums with two grids").
+      {"typed tenths {0.3, 0.3, 0.2, 0.2}, counts 2^30",
+       {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0.3, 0.3, 0.2, 0.2},
+       {402063355, 0x1p+29},
+       {261979, 0x1p+29}},
+      {"typed tenths {0.1, 0.2, 0.3, 0.4}, counts 2^30",
+       {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0.1, 0.2, 0.3, 0.4},
+       {268435461, 0x1.fffffffffffffp+28},
+       {2, 0x1.fffffffffffffp+28}},
   };
   for (const Row& row : rows) {
     const TSearchOutcome outcome = RunPlanSearch(row.task, TSearchTuning{});
@@ -178,6 +189,38 @@ TEST(PlanSearch, MatchesTheStoredScanWhereItOnceScannedEveryPlan) {
     EXPECT_EQ(outcome.cheapest.Plan.X11, result.x11) << row.name;
     EXPECT_EQ(outcome.cheapest.Plan.Total, result.total) << row.name;
   }
+}
+
+TEST(PlanSearch, AgreesWithTheScanWhereTotalsLieOnAPowerOfTwo) {
+  // Typed one-digit decimals, flat in decimal, all four counts 2^k: every
+  // T(x) is a power of two or near one, the last sum straddles it, its
+  // finer grid's ties get cells of their own, and the cell of its coarser
+  // grid lies above the levels below that power (doc: "Sums with two
+  // grids"). Small sizes make the lattice take the short ranges.
+  const double tenths[] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9};
+  int tasks = 0;
+  for (const int bits : {11, 12, 13}) {
+    const std::int32_t n = 1 << bits;
+    for (const double a : tenths) {
+      for (const double b : tenths) {
+        for (const double c : tenths) {
+          // a + d = b + c in tenths: d = b + c - a, one digit.
+          const int d = static_cast<int>(std::lround(10 * (b + c - a)));
+          if (d < 1 || d > 9) continue;
+          const TTransportTask task{n, n, n, n, a, b, c, tenths[d - 1]};
+          const TCheapestPlan scan = ScanCheapestPlan(task);
+          for (const TSearchTuning& tuning : {TSearchTuning{}, kSmallSearchSizes}) {
+            const TSearchOutcome outcome = RunPlanSearch(task, tuning);
+            EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+                << test_support::Describe(task) << ": X11 " << outcome.cheapest.Plan.X11
+                << ", the scan's " << scan.Plan.X11;
+          }
+          ++tasks;
+        }
+      }
+    }
+  }
+  EXPECT_GT(tasks, 100);
 }
 
 TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {

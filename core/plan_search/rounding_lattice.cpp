@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -111,6 +112,10 @@ class TResidueQuestion {
   void BoundOffsets();
   bool BoundSum();
   bool BoundSlopedSum();
+  // Whether the cell puts a step's input in a binade above the level: the
+  // total is at least that step's result, so no plan of it is at or below
+  // (doc: "Sums with two grids").
+  bool CellAboveLevel(unsigned grids) const;
   int GridOf(std::size_t s, unsigned grids) const;
   bool TiesOften(std::size_t s, unsigned grids) const;
   // A_s(x) = slope x + start modulo 2^bits (mask = 2^bits - 1).
@@ -363,6 +368,16 @@ bool TResidueQuestion::BoundSlopedSum() {
   return true;
 }
 
+bool TResidueQuestion::CellAboveLevel(unsigned grids) const {
+  for (std::size_t k = 0; k < straddlingCount_; ++k) {
+    if ((grids >> k & 1) != 0) continue;  // the finer grid, the lower binade
+    // The coarser grid's binade, of inputs at least 2^binade.
+    const int binade = band_.steps[straddling_[k]].mostGrid + kExtendedDigits - 1;
+    if (std::ldexp(Extended(1), binade) > level_) return true;
+  }
+  return false;
+}
+
 int TResidueQuestion::GridOf(std::size_t s, unsigned grids) const {
   for (std::size_t k = 0; k < straddlingCount_; ++k) {
     if (straddling_[k] == s && (grids >> k & 1) != 0) return band_.steps[s].leastGrid;
@@ -373,8 +388,12 @@ int TResidueQuestion::GridOf(std::size_t s, unsigned grids) const {
 bool TResidueQuestion::TiesOften(std::size_t s, unsigned grids) const {
   const TStep& step = band_.steps[s];
   const int grid = GridOf(s, grids);
-  return inLattice_[s] && step.errorExponent == grid - 1 && step.inputLowest >= unit_ &&
-         grid - step.inputLowest <= kFrequentTieBits;
+  // The error bound reaches half the grid (in the finer grid's cell of a
+  // sum with two, the bound over both is more than that: doc: "Sums with
+  // two grids"), and the input has bits below the grid (in that cell it
+  // may have none: the step is exact there).
+  return inLattice_[s] && step.errorExponent >= grid - 1 && step.inputLowest >= unit_ &&
+         step.inputLowest < grid && grid - step.inputLowest <= kFrequentTieBits;
 }
 
 // A_s(x) = slope x + start modulo 2^bits, in units: the whole units of
@@ -522,6 +541,7 @@ TCandidates TResidueQuestion::Run(std::int64_t mostWork, std::size_t mostCandida
     if (const auto listing = Prepare()) return {*listing, {}, 0};
     TCandidates candidates{TCandidateListing::Listed, {}, 0};
     for (unsigned grids = 0; grids < (1u << straddlingCount_); ++grids) {
+      if (CellAboveLevel(grids)) continue;
       const TListing listing =
           ListCells(grids, mostWork - candidates.work, mostCandidates, candidates.plans);
       candidates.work += listing.nodes;
