@@ -176,10 +176,10 @@ TEST(PlanSearch, MatchesTheStoredScanWhereItOnceScannedEveryPlan) {
       {"typed tenths {0.3, 0.3, 0.2, 0.2}, counts 2^30",
        {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0.3, 0.3, 0.2, 0.2},
        {402063355, 0x1p+29},
-       {261979, 0x1p+29}},
+       {268435461, 0x1.fffffffffffffp+28}},
       {"typed tenths {0.1, 0.2, 0.3, 0.4}, counts 2^30",
        {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0.1, 0.2, 0.3, 0.4},
-       {268435461, 0x1.fffffffffffffp+28},
+       {261979, 0x1p+29},
        {2, 0x1.fffffffffffffp+28}},
   };
   for (const Row& row : rows) {
