@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include "core/plan_search/lattice_forms.h"
+
 namespace transport {
 namespace {
 
@@ -169,9 +171,16 @@ void ReduceWide(TWideBox& box) {
 // i > k (known when a_k is chosen) and slack = the sum over i < k of
 // |gamma[k][i]| most[i]. Every number is an exact integer, whatever the
 // floating point that chose F_k.
+struct TVertexBound {
+  TInt128 low = 0, high = 0, slack = 0;  // the form's range over the box, its slack
+};
+
 struct TBounds {
   const std::array<TLatticeVector, kMax>& gamma;
   TLatticeVector formLow{}, formHigh{}, slack{}, most{};
+  // The vertex forms of the top levels and their bounds, in the same order.
+  const std::vector<TVertexForm>& vertexForms;
+  std::array<TVertexBound, kMostVertexForms> vertex{};
 };
 
 // The largest magnitude a coordinate reaches in the box or in a basis vector.
@@ -319,8 +328,9 @@ void BoundCoefficients(TBounds& bounds, std::size_t n) {
 // bounds of the coefficients that follow.
 TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box,
                const std::array<TWideVector, kMax>& forms,
-               const std::array<TLatticeVector, kMax>& gamma) {
-  TBounds bounds{gamma};
+               const std::array<TLatticeVector, kMax>& gamma,
+               const std::vector<TVertexForm>& vertexForms) {
+  TBounds bounds{gamma, {}, {}, {}, {}, vertexForms};
   for (std::size_t k = 0; k < box.n; ++k) {
     std::tie(bounds.formLow[k], bounds.formHigh[k]) =
         RangeOver(box, Tightened(lattice, box, forms[k]));
@@ -330,6 +340,15 @@ TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box,
     for (std::size_t i = 0; i < k; ++i) {
       bounds.slack[k] = CheckedAdd(bounds.slack[k],
                                    CheckedMultiply(Magnitude(bounds.gamma[k][i]), bounds.most[i]));
+    }
+  }
+  for (std::size_t f = 0; f < vertexForms.size(); ++f) {
+    const TVertexForm& vertex = vertexForms[f];
+    TVertexBound& bound = bounds.vertex[f];
+    std::tie(bound.low, bound.high) = RangeOver(box, vertex.form);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(vertex.level); ++i) {
+      bound.slack =
+          CheckedAdd(bound.slack, CheckedMultiply(Magnitude(vertex.gamma[i]), bounds.most[i]));
     }
   }
   return bounds;
@@ -430,6 +449,35 @@ class TPointSearch {
     return {std::max(least, -bounds_.most[k]), std::min(largest, bounds_.most[k])};
   }
 
+  // Narrows [least, largest] to the range the vertex forms of level k
+  // allow, given the coefficients above it (doc: "Exact ranges at the top
+  // levels"): each form's value on a point is gamma[k] a_k plus the terms
+  // of the levels above, plus those of the levels below, which its slack
+  // bounds.
+  void NarrowByVertexForms(std::size_t k, TInt128& least, TInt128& largest) const {
+    for (std::size_t f = 0; f < bounds_.vertexForms.size() && least <= largest; ++f) {
+      const TVertexForm& vertex = bounds_.vertexForms[f];
+      if (vertex.level != static_cast<int>(k)) continue;
+      const TVertexBound& bound = bounds_.vertex[f];
+      TInt128 above = 0;
+      for (std::size_t i = k + 1; i < box_.n; ++i) {
+        above =
+            CheckedAdd(above, CheckedMultiply(vertex.gamma[i], static_cast<TInt128>(chosen_[i])));
+      }
+      const TInt128 low = CheckedSubtract(CheckedSubtract(bound.low, above), bound.slack);
+      const TInt128 high = CheckedAdd(CheckedSubtract(bound.high, above), bound.slack);
+      least = std::max(least, ExactCeil(low, vertex.gamma[k]));
+      largest = std::min(largest, ExactFloor(high, vertex.gamma[k]));
+    }
+  }
+
+  // floor and ceil of a / b for b > 0, whatever their size.
+  static TInt128 ExactFloor(TInt128 a, TInt128 b) {
+    constexpr TInt128 kFast = TInt128{1} << 124;
+    return a > -kFast && a < kFast && b < kFast ? FastFloorDivide(a, b) : FloorDivide(a, b);
+  }
+  static TInt128 ExactCeil(TInt128 a, TInt128 b) { return -ExactFloor(CheckedSubtract(0, a), b); }
+
   // Narrows [least, largest] to where every coordinate of the wider space
   // can still reach the box: low - reach <= partial + a step <= high +
   // reach. The value is affine in a, so where both ends of the range keep
@@ -456,6 +504,7 @@ class TPointSearch {
 
   // Sets level k to a_k = a: the point so far and the sums for the levels below.
   void Set(std::size_t k, TCoord a) {
+    chosen_[k] = a;
     for (std::size_t j = 0; j < box_.m; ++j) partial_[k][j] = partial_[k + 1][j] + a * basis_[k][j];
     for (std::size_t i = 0; i < k; ++i) {
       above_[k][i] = above_[k + 1][i] + static_cast<TInt128>(a) * bounds_.gamma[i][k];
@@ -464,6 +513,7 @@ class TPointSearch {
 
   // a_k one more.
   void Step(std::size_t k) {
+    ++chosen_[k];
     for (std::size_t j = 0; j < box_.m; ++j) partial_[k][j] += basis_[k][j];
     for (std::size_t i = 0; i < k; ++i) above_[k][i] += bounds_.gamma[i][k];
   }
@@ -472,8 +522,10 @@ class TPointSearch {
   // the budget of nodes.
   bool Level(std::size_t k) {
     // At the last level the coordinates alone bound a_0 exactly.
-    const auto [formLeast, formLargest] =
+    auto [formLeast, formLargest] =
         k == 0 ? std::pair{-bounds_.most[0], bounds_.most[0]} : FormRange(k);
+    if (k > 0 && k + kVertexLevels >= box_.n) NarrowByVertexForms(k, formLeast, formLargest);
+    if (formLeast > formLargest) return true;
     auto least = static_cast<TCoord>(formLeast), largest = static_cast<TCoord>(formLargest);
     NarrowByCoordinates(k, least, largest);
     if (least > largest) return true;
@@ -513,6 +565,7 @@ class TPointSearch {
   std::array<TCoords, kMax + 1> partial_{};  // origin + sum of a_i basis[i], i >= k
   // above_[k][i], i < k: the sum over levels from k up of gamma[i][level] a_level.
   std::array<TLatticeVector, kMax + 1> above_{};
+  std::array<TCoord, kMax> chosen_{};  // a_k, for the levels set
   std::int64_t nodes_ = 0;
 };
 
@@ -538,6 +591,7 @@ TPreparedLattice::TPreparedLattice(const TLatticeBox& box, TBasis basis) : box_(
     }
     if (gamma_[k][k] <= 0) throw TLatticeOverflow{};
   }
+  vertexForms_ = VertexFormsOf(wide.basis, wide.n, wide.m, scale, reach);
 }
 
 TListing TPreparedLattice::ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
@@ -546,7 +600,7 @@ TListing TPreparedLattice::ListPoints(const TLatticeBox& box, std::int64_t mostN
   TLatticeBox listed = box;
   listed.basis = box_.basis;
   const TWideBox wide = Widen(listed);
-  const TBounds bounds = Bounds(listed, wide, forms_, gamma_);
+  const TBounds bounds = Bounds(listed, wide, forms_, gamma_, vertexForms_);
   const TReachOfTheSearch limits = ReachOfTheSearch(wide, bounds);
   constexpr TInt128 kLargestSum = TInt128{1} << 124, kLargest64 = TInt128{1} << 62;
   if (limits.largestSum >= kLargestSum || limits.largestCoordinate >= kLargestSum) {

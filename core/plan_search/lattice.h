@@ -55,6 +55,17 @@ struct TListing {
 inline constexpr int kMaxWideLatticeDimension = kMaxLatticeDimension + kMaxLatticeConstraints;
 using TWideLatticeVector = std::array<TInt128, kMaxWideLatticeDimension>;
 
+// An integer form on the wider space (the points' coordinates, then the
+// constraints' values) that bounds coefficient a_level of the points in a
+// box, given the coefficients above it: it vanishes on the basis vectors
+// below level, up to its rounding (doc/plan-search.md, "Exact ranges at the
+// top levels").
+struct TVertexForm {
+  int level = 0;
+  TWideLatticeVector form{};
+  TLatticeVector gamma{};  // its values on the basis vectors; gamma[level] > 0
+};
+
 // A lattice with a reduced basis and the directions its search bounds
 // along: ready to list its points in boxes of about the shape it was
 // reduced for, one after the other, at the cost of the search alone.
@@ -86,6 +97,8 @@ class TPreparedLattice {
   // the basis vectors (doc: "Listing the points").
   std::array<TWideLatticeVector, kMaxLatticeDimension> forms_{};
   std::array<TLatticeVector, kMaxLatticeDimension> gamma_{};
+  // The vertex forms of the top levels, the top level's first.
+  std::vector<TVertexForm> vertexForms_;
 };
 
 }  // namespace transport

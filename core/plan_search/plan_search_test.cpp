@@ -181,6 +181,18 @@ TEST(PlanSearch, MatchesTheStoredScanWhereItOnceScannedEveryPlan) {
        {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0.1, 0.2, 0.3, 0.4},
        {261979, 0x1p+29},
        {2, 0x1.fffffffffffffp+28}},
+      // Flat pairs of short significands: the listings' tries once had no
+      // real point below them (doc: "Exact ranges at the top levels").
+      {"{a, a, b, b} of 41 and 45 bits, 7 binades apart, counts 2^30",
+       {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0x1.0dc527e533p+62, 0x1.0dc527e533p+62,
+        0x1.50388cc9d61p+55, 0x1.50388cc9d61p+55},
+       {408775563, 0x1.106598fec6ac2p+92},
+       {20, 0x1.106598fec6ac1p+92}},
+      {"{a, a, b, b} of 28 and 48 bits, 7 binades apart, counts 2^30",
+       {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0x1.9f85732p-158, 0x1.9f85732p-158,
+        0x1.8bcb67dac67ap-165, 0x1.8bcb67dac67ap-165},
+       {0, 0x1.a29d09efb58cfp-128},
+       {0, 0x1.a29d09efb58cfp-128}},
   };
   for (const Row& row : rows) {
     const TSearchOutcome outcome = RunPlanSearch(row.task, TSearchTuning{});
