@@ -178,10 +178,17 @@ struct TVertexBound {
 struct TBounds {
   const std::array<TLatticeVector, kMax>& gamma;
   TLatticeVector formLow{}, formHigh{}, slack{}, most{};
-  // The vertex forms of the top levels and their bounds, in the same order.
+  // The vertex forms of the top levels and their bounds, in the same order,
+  // and how many each level has.
   const std::vector<TVertexForm>& vertexForms;
   std::array<TVertexBound, kMostVertexForms> vertex{};
+  std::array<std::int64_t, kMax> vertexCount{};
 };
+
+// The vertex forms whose bounds a try stands for in the count of tries: the
+// bound of a form costs some division and a few products, about an eighth
+// of a try's work on the coordinates.
+constexpr std::int64_t kVertexFormsPerTry = 8;
 
 // The largest magnitude a coordinate reaches in the box or in a basis vector.
 TFloatVector Reach(const TWideBox& box) {
@@ -345,6 +352,7 @@ TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box,
   for (std::size_t f = 0; f < vertexForms.size(); ++f) {
     const TVertexForm& vertex = vertexForms[f];
     TVertexBound& bound = bounds.vertex[f];
+    ++bounds.vertexCount[static_cast<std::size_t>(vertex.level)];
     std::tie(bound.low, bound.high) = RangeOver(box, vertex.form);
     for (std::size_t i = 0; i < static_cast<std::size_t>(vertex.level); ++i) {
       bound.slack =
@@ -524,7 +532,11 @@ class TPointSearch {
     // At the last level the coordinates alone bound a_0 exactly.
     auto [formLeast, formLargest] =
         k == 0 ? std::pair{-bounds_.most[0], bounds_.most[0]} : FormRange(k);
-    if (k > 0 && k + kVertexLevels >= box_.n) NarrowByVertexForms(k, formLeast, formLargest);
+    if (bounds_.vertexCount[k] > 0) {
+      nodes_ += (bounds_.vertexCount[k] + kVertexFormsPerTry - 1) / kVertexFormsPerTry;
+      if (nodes_ > mostNodes_) return false;
+      NarrowByVertexForms(k, formLeast, formLargest);
+    }
     if (formLeast > formLargest) return true;
     auto least = static_cast<TCoord>(formLeast), largest = static_cast<TCoord>(formLargest);
     NarrowByCoordinates(k, least, largest);

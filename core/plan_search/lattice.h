@@ -48,8 +48,10 @@ struct TLatticeBox {
 };
 
 struct TListing {
-  bool complete;       // every point of the box was listed
-  std::int64_t nodes;  // the values of the coefficients tried, the work done
+  bool complete;  // every point of the box was listed
+  // The values of the coefficients tried, the work done (the bounds of a
+  // vertex level's forms count as a try for every eight forms).
+  std::int64_t nodes;
 };
 
 inline constexpr int kMaxWideLatticeDimension = kMaxLatticeDimension + kMaxLatticeConstraints;

@@ -11,56 +11,123 @@ namespace {
 constexpr std::size_t kWide = kMaxWideLatticeDimension;
 using TFloatVector = std::array<double, kWide>;
 
-// A pivot this small beside its row is taken for 0: the support's vectors
-// are dependent, and the support holds no vertex.
-constexpr double kSingular = 1e-12;
+// A vector this short, after what it shares with the vectors before it is
+// taken out, is taken for 0: it adds no direction.
+constexpr double kSingular = 1e-9;
 
-// The form on the scaled coordinates of support (size k + 1) that is 1 on
-// vector k and 0 on the vectors below it: the solution of a (k + 1)-square
-// system by elimination with partial pivoting; none where it is singular.
-std::optional<TFloatVector> SolveOnSupport(const std::array<TFloatVector, kMaxLatticeDimension>& scaled,
-                                           const std::array<std::size_t, kWide>& support,
-                                           std::size_t k) {
-  const std::size_t size = k + 1;
-  // Row i: vector i on the support, = (i == k).
-  std::array<std::array<double, kWide + 1>, kMaxLatticeDimension> system{};
-  for (std::size_t i = 0; i < size; ++i) {
-    for (std::size_t c = 0; c < size; ++c) system[i][c] = scaled[i][support[c]];
-    system[i][size] = i == k ? 1 : 0;
+// An orthonormal basis of the scaled forms that vanish on the first k
+// scaled vectors: the unit vectors of the m coordinates, each less its
+// parts along the vectors and those kept before it (Gram-Schmidt), kept
+// while they add a direction. m - k of them for independent vectors.
+std::size_t ComplementOf(const std::array<TFloatVector, kMaxLatticeDimension>& scaled,
+                         std::size_t k, std::size_t m, std::array<TFloatVector, kWide>& basis) {
+  std::array<TFloatVector, kMaxLatticeDimension + kWide> kept{};
+  std::size_t count = 0, found = 0;
+  const auto addOrthogonalised = [&](TFloatVector vector) {
+    for (std::size_t i = 0; i < count; ++i) {
+      double dot = 0;
+      for (std::size_t j = 0; j < m; ++j) dot += vector[j] * kept[i][j];
+      for (std::size_t j = 0; j < m; ++j) vector[j] -= dot * kept[i][j];
+    }
+    double norm = 0;
+    for (std::size_t j = 0; j < m; ++j) norm += vector[j] * vector[j];
+    norm = std::sqrt(norm);
+    if (!(norm > kSingular)) return false;
+    for (std::size_t j = 0; j < m; ++j) vector[j] /= norm;
+    kept[count++] = vector;
+    return true;
+  };
+  for (std::size_t i = 0; i < k; ++i) {
+    TFloatVector vector = scaled[i];
+    double norm = 0;
+    for (std::size_t j = 0; j < m; ++j) norm += vector[j] * vector[j];
+    for (std::size_t j = 0; j < m; ++j) vector[j] /= std::sqrt(norm);
+    if (!addOrthogonalised(vector)) return 0;  // dependent vectors: no forms
   }
-  for (std::size_t column = 0; column < size; ++column) {
-    std::size_t pivot = column;
-    for (std::size_t r = column + 1; r < size; ++r) {
+  for (std::size_t unit = 0; unit < m && found + k < m; ++unit) {
+    TFloatVector vector{};
+    vector[unit] = 1;
+    if (addOrthogonalised(vector)) basis[found++] = kept[count - 1];
+  }
+  return found;
+}
+
+// The form of the complement that is 0 on the coordinates of zeros (one
+// fewer than the complement's dimension) and 1 on vector k: coefficients
+// for the complement's basis from the square-less-one system of its
+// values on those coordinates, by elimination with partial pivoting; none
+// where that leaves more than one form, or one that vanishes on vector k.
+std::optional<TFloatVector> VertexOf(const std::array<TFloatVector, kWide>& complement,
+                                     std::size_t dimension,
+                                     const std::array<std::size_t, kWide>& zeros,
+                                     const TFloatVector& vectorK, std::size_t m) {
+  const std::size_t rows = dimension - 1;
+  std::array<std::array<double, kWide>, kWide> system{};
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t l = 0; l < dimension; ++l) system[r][l] = complement[l][zeros[r]];
+  }
+  // Reduced row echelon form; the free column is the last one without a pivot.
+  std::array<std::size_t, kWide> pivotColumn{};
+  std::size_t rank = 0;
+  for (std::size_t column = 0; column < dimension && rank < rows; ++column) {
+    std::size_t pivot = rank;
+    for (std::size_t r = rank + 1; r < rows; ++r) {
       if (std::fabs(system[r][column]) > std::fabs(system[pivot][column])) pivot = r;
     }
-    double largest = 0;
-    for (std::size_t c = 0; c < size; ++c) largest = std::max(largest, std::fabs(system[pivot][c]));
-    if (!(std::fabs(system[pivot][column]) > kSingular * largest)) return std::nullopt;
-    std::swap(system[column], system[pivot]);
-    for (std::size_t r = 0; r < size; ++r) {
-      if (r == column) continue;
-      const double factor = system[r][column] / system[column][column];
-      for (std::size_t c = column; c <= size; ++c) system[r][c] -= factor * system[column][c];
+    if (!(std::fabs(system[pivot][column]) > kSingular)) continue;
+    std::swap(system[rank], system[pivot]);
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (r == rank) continue;
+      const double factor = system[r][column] / system[rank][column];
+      for (std::size_t l = column; l < dimension; ++l) system[r][l] -= factor * system[rank][l];
+    }
+    pivotColumn[rank++] = column;
+  }
+  if (rank < rows) return std::nullopt;  // more than one form: no vertex
+  // The one column without a pivot is free, set to 1.
+  std::size_t free = dimension - 1;
+  for (std::size_t r = 0; r < rank; ++r) {
+    if (pivotColumn[r] != r) {
+      free = r;
+      break;
     }
   }
+  std::array<double, kWide> coefficient{};
+  coefficient[free] = 1;
+  for (std::size_t r = 0; r < rank; ++r) {
+    coefficient[pivotColumn[r]] = -system[r][free] / system[r][pivotColumn[r]];
+  }
   TFloatVector form{};
-  for (std::size_t c = 0; c < size; ++c) form[support[c]] = system[c][size] / system[c][c];
+  for (std::size_t l = 0; l < dimension; ++l) {
+    for (std::size_t j = 0; j < m; ++j) form[j] += coefficient[l] * complement[l][j];
+  }
+  for (std::size_t r = 0; r < rows; ++r) form[zeros[r]] = 0;
+  double onK = 0, formNorm = 0, vectorNorm = 0;
+  for (std::size_t j = 0; j < m; ++j) {
+    onK += form[j] * vectorK[j];
+    formNorm += form[j] * form[j];
+    vectorNorm += vectorK[j] * vectorK[j];
+  }
+  if (!(std::fabs(onK) > kSingular * std::sqrt(formNorm * vectorNorm))) return std::nullopt;
+  for (std::size_t j = 0; j < m; ++j) form[j] /= onK;
   return form;
 }
 
-TInt128 Dot(const TWideLatticeVector& a, const TWideLatticeVector& b, std::size_t m) {
+// The form's value on a basis vector: each term below 2^100 / m, as the
+// form's terms times the coordinates' reach are, so the sum cannot overflow.
+TInt128 Dot(const TWideLatticeVector& form, const TWideLatticeVector& vector, std::size_t m) {
   TInt128 sum = 0;
-  for (std::size_t j = 0; j < m; ++j) sum = CheckedAdd(sum, CheckedMultiply(a[j], b[j]));
+  for (std::size_t j = 0; j < m; ++j) sum += form[j] * vector[j];
   return sum;
 }
 
 // The form on the scaled coordinates as an integer form on the coordinates,
 // its terms below 2^100 / m (as the search's F_k are), with its values on
 // the basis; none where it would not be positive on vector k.
-std::optional<TVertexForm> IntegerForm(const TFloatVector& scaledForm, std::size_t k,
-                                       const std::array<TWideLatticeVector, kMaxLatticeDimension>& basis,
-                                       std::size_t n, std::size_t m, const TFloatVector& scale,
-                                       const TFloatVector& reach) {
+std::optional<TVertexForm> IntegerForm(
+    const TFloatVector& scaledForm, std::size_t k,
+    const std::array<TWideLatticeVector, kMaxLatticeDimension>& basis, std::size_t n, std::size_t m,
+    const TFloatVector& scale, const TFloatVector& reach) {
   TFloatVector form{};
   double largestTerm = 0;
   for (std::size_t j = 0; j < m; ++j) {
@@ -81,8 +148,8 @@ std::optional<TVertexForm> IntegerForm(const TFloatVector& scaledForm, std::size
 }  // namespace
 
 std::vector<TVertexForm> VertexFormsOf(
-    const std::array<TWideLatticeVector, kMaxLatticeDimension>& basis, std::size_t n,
-    std::size_t m, const TFloatVector& scale, const TFloatVector& reach) {
+    const std::array<TWideLatticeVector, kMaxLatticeDimension>& basis, std::size_t n, std::size_t m,
+    const TFloatVector& scale, const TFloatVector& reach) {
   std::array<TFloatVector, kMaxLatticeDimension> scaled{};
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = 0; j < m; ++j) scaled[i][j] = ToDouble(basis[i][j]) * scale[j];
@@ -90,17 +157,22 @@ std::vector<TVertexForm> VertexFormsOf(
   std::vector<TVertexForm> forms;
   forms.reserve(kMostVertexForms);
   for (std::size_t k = n - 1; k >= 1 && n - k <= kVertexLevels; --k) {
-    // Every support of k + 1 of the m coordinates, as a mask.
+    // The forms vanishing on vectors 0 to k - 1; a vertex form is the one
+    // of them that is also 0 on m - k - 1 coordinates (its support, the
+    // other k + 1, as a mask of zeros).
+    std::array<TFloatVector, kWide> complement{};
+    const std::size_t dimension = ComplementOf(scaled, k, m, complement);
+    if (dimension != m - k) continue;
     for (unsigned mask = 0; mask < (1u << m); ++mask) {
-      if (static_cast<std::size_t>(std::popcount(mask)) != k + 1) continue;
-      std::array<std::size_t, kWide> support{};
+      if (static_cast<std::size_t>(std::popcount(mask)) != dimension - 1) continue;
+      std::array<std::size_t, kWide> zeros{};
       std::size_t count = 0;
       for (std::size_t j = 0; j < m; ++j) {
-        if ((mask >> j & 1) != 0) support[count++] = j;
+        if ((mask >> j & 1) != 0) zeros[count++] = j;
       }
-      const auto solved = SolveOnSupport(scaled, support, k);
-      if (!solved) continue;
-      if (const auto vertex = IntegerForm(*solved, k, basis, n, m, scale, reach)) {
+      const auto scaledForm = VertexOf(complement, dimension, zeros, scaled[k], m);
+      if (!scaledForm) continue;
+      if (const auto vertex = IntegerForm(*scaledForm, k, basis, n, m, scale, reach)) {
         forms.push_back(*vertex);
       }
     }

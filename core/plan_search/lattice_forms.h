@@ -32,8 +32,8 @@ inline constexpr std::size_t kMostVertexForms = 165;
 // stay below 2^100 / m there. Preconditions: 1 <= n <= m <=
 // kMaxWideLatticeDimension, the vectors independent.
 std::vector<TVertexForm> VertexFormsOf(
-    const std::array<TWideLatticeVector, kMaxLatticeDimension>& basis, std::size_t n,
-    std::size_t m, const std::array<double, kMaxWideLatticeDimension>& scale,
+    const std::array<TWideLatticeVector, kMaxLatticeDimension>& basis, std::size_t n, std::size_t m,
+    const std::array<double, kMaxWideLatticeDimension>& scale,
     const std::array<double, kMaxWideLatticeDimension>& reach);
 
 }  // namespace transport

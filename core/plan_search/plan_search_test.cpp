@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "core/reference_scan.h"
@@ -197,7 +198,9 @@ TEST(PlanSearch, MatchesTheStoredScanWhereItOnceScannedEveryPlan) {
   for (const Row& row : rows) {
     const TSearchOutcome outcome = RunPlanSearch(row.task, TSearchTuning{});
     const Result& result = kHasExtendedPrecision ? row.extended : row.doubles;
-    EXPECT_NE(outcome.path, TSearchPath::FullScan) << row.name;
+    // Where the budget runs out the scan decides the plans left: a few.
+    const TFeasibleRange range = FeasibleRange(row.task);
+    EXPECT_LT(outcome.handedOver, (std::int64_t{range.High} - range.Low + 1) / 64) << row.name;
     EXPECT_EQ(outcome.cheapest.Plan.X11, result.x11) << row.name;
     EXPECT_EQ(outcome.cheapest.Plan.Total, result.total) << row.name;
   }
@@ -233,6 +236,51 @@ TEST(PlanSearch, AgreesWithTheScanWhereTotalsLieOnAPowerOfTwo) {
     }
   }
   EXPECT_GT(tasks, 100);
+}
+
+TEST(PlanSearch, EndsAndAgreesWithTheScanWhateverItsSizes) {
+  // Every loop of the search ends for any sizes: each turn decides a plan
+  // or spends work (doc: "The cost of the search"). With open parts of
+  // two plans or fewer scanned and few candidates or little work per
+  // listing, a window of three plans that took too much work once shrank
+  // to none, and the search looped for ever on the first task. Each
+  // tuning on each task, against the scan.
+  const TTransportTask tasks[] = {
+      {126, 68, 89, 105, 0x1.48p+1023, 0x1.1eb06f372ce93p+1017, 0x1.48p+1023,
+       0x1.1eb06f372ce93p+1017},
+      {4096, 4096, 4096, 4096, 0.2, 0.7, 0.3, 0.8},
+      {3000, 3000, 3000, 3000, 0x1.0dc527e533p+62, 0x1.0dc527e533p+62, 0x1.50388cc9d61p+55,
+       0x1.50388cc9d61p+55},
+      {2000, 1500, 1800, 1700, 0.1, 0x1.999999999999bp-4, 0x1.999999999999bp-4, 0.1},
+  };
+  const auto tuned = [](std::int64_t openPlans, std::int64_t work, std::int64_t candidates,
+                        std::int64_t oneIn, std::int64_t constant) {
+    TSearchTuning tuning = kSmallSearchSizes;
+    tuning.scanPlansUpTo = 0;
+    tuning.scanOpenPlansUpTo = openPlans;
+    tuning.probePlans = openPlans;
+    tuning.workPerListing = work;
+    tuning.listingShareOfWindow = 1 << 20;
+    tuning.candidatesPerListing = candidates;
+    tuning.giveUpAfterOneIn = oneIn;
+    tuning.constantWork = constant;
+    return tuning;
+  };
+  const TSearchTuning tunings[] = {
+      tuned(2, 1 << 16, 1, 1, 1 << 26), tuned(2, 400, 512, 1, 1 << 26),
+      tuned(1, 1 << 16, 0, 1, 1 << 26), tuned(0, 1, 0, 1, 1 << 26),
+      tuned(0, 0, 512, 1, 1 << 26),     tuned(2, 2000, 4, 16, 1 << 20),
+      tuned(2, 1 << 16, 512, 16, 0),    tuned(1, 1 << 20, 2, 1 << 30, 0),
+  };
+  for (const TTransportTask& task : tasks) {
+    const TCheapestPlan scan = ScanCheapestPlan(task);
+    for (std::size_t t = 0; t < std::size(tunings); ++t) {
+      const TSearchOutcome outcome = RunPlanSearch(task, tunings[t]);
+      EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+          << "tuning " << t << ", " << test_support::Describe(task) << ": X11 "
+          << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
+    }
+  }
 }
 
 TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
@@ -282,7 +330,7 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
       {"a first sum that adds a constant to the second: residue classes",
        {269870, 456214, 507552, 218532, 0x1.2d48437e744b9p+1004, 0x1.2d48437e744b9p+1004,
         0x1.09d7b72751835p+1011, 0x1.09d7b72751835p+1011},
-       usual,
+       small,
        TSearchPath::LatticePoints},
       // {a, b, a, b} with b 27 binades below a: each product of b is added
       // to a partial sum on the grid of the sum, which stands for it.

@@ -11,6 +11,7 @@
 #include "core/plan_search/lattice.h"
 #include "core/plan_search/rounding.h"
 #include "core/plan_search/wide_integers.h"
+#include "core/plan_search/work.h"
 
 namespace transport {
 namespace {
@@ -130,8 +131,11 @@ class TResidueQuestion {
   void AddSumConstraints(TLatticeBox& box) const;
   TLatticeBox LatticeOf(const TCell& cell) const;
   TReducedBases::TShape ShapeOf(unsigned grids) const;
-  TListing ListCells(unsigned grids, std::int64_t mostWork, std::size_t mostCandidates,
-                     std::vector<std::int64_t>& plans);
+  // Lists every cell of parities for the choice of grids into candidates_;
+  // false where the work or the candidates ran out.
+  bool ListCells(unsigned grids, std::int64_t mostWork, std::size_t mostCandidates);
+  // Adds cost to the work done, unless that would pass mostWork.
+  bool Afford(std::int64_t cost, std::int64_t mostWork);
 
   const TRoutes& routes_;
   const TBand& band_;
@@ -139,6 +143,7 @@ class TResidueQuestion {
   const std::int64_t first_, last_;
   const TNegligibleSteps negligible_;
   TReducedBases& bases_;
+  TCandidates candidates_{TCandidateListing::Listed, {}, 0, 0};
 
   std::array<bool, kSteps> rounds_{}, inLattice_{};
   std::array<std::size_t, kSteps> straddling_{};  // the sums with two grids
@@ -504,53 +509,70 @@ TReducedBases::TShape TResidueQuestion::ShapeOf(unsigned grids) const {
   return shape;
 }
 
+bool TResidueQuestion::Afford(std::int64_t cost, std::int64_t mostWork) {
+  if (candidates_.work + cost > mostWork) return false;
+  candidates_.work += cost;
+  return true;
+}
+
 // Every cell of parities for one choice of grids: one lattice, reduced
 // once (or kept from an earlier window), with the cells' origins and boxes.
-TListing TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
-                                     std::size_t mostCandidates, std::vector<std::int64_t>& plans) {
+bool TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
+                                 std::size_t mostCandidates) {
   unsigned tieSteps = 0;
   for (std::size_t s = 0; s < kSteps; ++s) {
     if (TiesOften(s, grids)) tieSteps |= 1u << s;
   }
   const TReducedBases::TShape shape = ShapeOf(grids);
-  const TPreparedLattice* kept = bases_.Find(shape);
-  const TPreparedLattice& lattice =
-      kept != nullptr ? *kept : bases_.Keep(shape, TPreparedLattice(LatticeOf({grids, 0})));
-  std::int64_t work = 0;
+  const TPreparedLattice* lattice = bases_.Find(shape);
+  if (lattice == nullptr) {
+    std::int64_t dimension = 1;
+    for (const bool in : inLattice_) dimension += in ? 1 : 0;
+    if (!Afford(work::kPreparationPerDimensionSquared * dimension * dimension, mostWork)) {
+      return false;
+    }
+    lattice = &bases_.Keep(shape, TPreparedLattice(LatticeOf({grids, 0})));
+  }
   std::vector<TLatticeVector> points;
+  std::vector<std::int64_t>& plans = candidates_.plans;
   // Every subset of the tie steps, as a mask over the steps.
   for (unsigned parities = 0;; parities = (parities - tieSteps) & tieSteps) {
     const TLatticeBox box = LatticeOf({grids, parities});
     if (!EmptyBox(box)) {
+      if (!Afford(work::kCell, mostWork)) return false;
       points.clear();
       const std::size_t allowed = mostCandidates - std::min(mostCandidates, plans.size());
-      const TListing listing = lattice.ListPoints(box, mostWork - work, points, allowed);
-      work += listing.nodes;
+      const TListing listing =
+          lattice->ListPoints(box, (mostWork - candidates_.work) / work::kTry, points, allowed);
+      candidates_.tries += listing.nodes;
+      candidates_.work += listing.nodes * work::kTry;
       for (const TLatticeVector& point : points) {
         plans.push_back(first_ + static_cast<std::int64_t>(point[0]));
       }
-      if (!listing.complete) return {false, work};
+      if (!listing.complete) return false;
     }
     if (parities == tieSteps) break;
   }
-  return {true, work};
+  return true;
 }
 
 TCandidates TResidueQuestion::Run(std::int64_t mostWork, std::size_t mostCandidates) {
+  candidates_.work = work::kResidueQuestion;
   try {
-    if (const auto listing = Prepare()) return {*listing, {}, 0};
-    TCandidates candidates{TCandidateListing::Listed, {}, 0};
+    if (const auto listing = Prepare()) {
+      candidates_.listing = *listing;
+      return candidates_;
+    }
     for (unsigned grids = 0; grids < (1u << straddlingCount_); ++grids) {
       if (CellAboveLevel(grids)) continue;
-      const TListing listing =
-          ListCells(grids, mostWork - candidates.work, mostCandidates, candidates.plans);
-      candidates.work += listing.nodes;
-      if (!listing.complete) candidates.listing = TCandidateListing::TooMuchWork;
-      if (!listing.complete) return candidates;
+      if (!ListCells(grids, mostWork, mostCandidates)) {
+        candidates_.listing = TCandidateListing::TooMuchWork;
+        return candidates_;
+      }
     }
-    return candidates;
+    return candidates_;
   } catch (const TLatticeOverflow&) {
-    return {TCandidateListing::Unmodelled, {}, 0};
+    return {TCandidateListing::Unmodelled, {}, candidates_.work, candidates_.tries};
   }
 }
 

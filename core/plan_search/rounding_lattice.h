@@ -33,7 +33,9 @@ enum class TCandidateListing : unsigned char {
 struct TCandidates {
   TCandidateListing listing;
   std::vector<std::int64_t> plans;  // in no particular order, maybe repeated
-  std::int64_t work;                // the lattice points tried
+  // The work done, in units of the scan's cost per plan (work.h), and the
+  // tries of the lattice's listings among it.
+  std::int64_t work = 0, tries = 0;
 };
 
 // Prepared lattices kept from one window to the next: the lattice of a window
@@ -67,10 +69,11 @@ class TReducedBases {
 enum class TNegligibleSteps : unsigned char { LeftFree, InTheLattice };
 
 // The plans of [first, last], a window of band, that may have t(x) <=
-// level, with at most mostWork lattice points tried and mostCandidates
-// found. Preconditions: band models routes over a range holding [first,
-// last]; first <= last; level is finite and not negative; bases serves
-// this task only.
+// level, with at most mostWork work done (units of the scan's cost per
+// plan, work.h; the bounds of the residues are done whatever it is) and
+// mostCandidates found. Preconditions: band models routes over a range
+// holding [first, last]; first <= last; level is finite and not negative;
+// bases serves this task only.
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
                                 std::int64_t first, std::int64_t last, std::int64_t mostWork,
                                 std::size_t mostCandidates, TNegligibleSteps negligible,

@@ -1,0 +1,39 @@
+// The work of the plan search, in units of the reference scan's cost per
+// plan (the time its loop takes for one plan): what each piece of the
+// search costs, measured on Release builds of both precisions and rounded
+// up (doc/plan-search.md, "Choices and measurements"). The search charges
+// every piece to one budget; the pieces' costs are all here.
+#pragma once
+
+#include <cstdint>
+
+namespace transport::work {
+
+// A plan's total evaluated on its own (PlanTotal and a comparison):
+// measured 1.0 to 1.5.
+inline constexpr std::int64_t kPlan = 2;
+// A plan of a scan inside the search, a loop like the scan's: measured
+// 0.7 to 1.1.
+inline constexpr std::int64_t kScannedPlan = 1;
+// An exact total or bound set up and compared (TExactSum, 36 limbs):
+// measured 27 to 32.
+inline constexpr std::int64_t kExactTotal = 32;
+// The model of a band (ModelBand): measured 260 to 310 on average, 650 at
+// the 99th percentile.
+inline constexpr std::int64_t kBandModel = 400;
+// The cuts of the range into bands (BandStarts): measured 1,100 to 1,200,
+// 5,000 at the 99th percentile.
+inline constexpr std::int64_t kBandStarts = 2000;
+// The residues' bounds of one window and level: measured 170 to 250.
+inline constexpr std::int64_t kResidueQuestion = 300;
+// One cell's box and the bounds of its listing: measured 1,400 on average,
+// 2,400 at the 90th percentile.
+inline constexpr std::int64_t kCell = 1600;
+// A lattice of n dimensions reduced, with its forms and vertex forms:
+// 400 n^2 (measured 1,100 to 2,000 at n = 4, 12,000 to 23,000 at n = 8 on
+// average, 46,000 at most).
+inline constexpr std::int64_t kPreparationPerDimensionSquared = 400;
+// A try of a listing (a value of one coefficient): measured 6.8 to 8.4.
+inline constexpr std::int64_t kTry = 8;
+
+}  // namespace transport::work
