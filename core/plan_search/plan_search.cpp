@@ -98,6 +98,9 @@ class TPlanSearch {
       const Extended total = Total(winner);
       plan.Total = static_cast<double>(total);
       return {{plan, total}, path_, paths_};
+    } catch (const TExactRangeError&) {
+      // Not met (doc: "Its range"); the scan is right whatever happens.
+      return Scanned(TSearchPath::FullScan);
     } catch (const TOverBudget&) {
       Note(TSearchPath::FullScan);
       // The plans not decided, from the scan's state where one is known.
