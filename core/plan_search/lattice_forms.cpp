@@ -52,24 +52,16 @@ std::size_t ComplementOf(const std::array<TFloatVector, kMaxLatticeDimension>& s
   return found;
 }
 
-// The form of the complement that is 0 on the coordinates of zeros (one
-// fewer than the complement's dimension) and 1 on vector k: coefficients
-// for the complement's basis from the square-less-one system of its
-// values on those coordinates, by elimination with partial pivoting; none
-// where that leaves more than one form, or one that vanishes on vector k.
-std::optional<TFloatVector> VertexOf(const std::array<TFloatVector, kWide>& complement,
-                                     std::size_t dimension,
-                                     const std::array<std::size_t, kWide>& zeros,
-                                     const TFloatVector& vectorK, std::size_t m) {
-  const std::size_t rows = dimension - 1;
-  std::array<std::array<double, kWide>, kWide> system{};
-  for (std::size_t r = 0; r < rows; ++r) {
-    for (std::size_t l = 0; l < dimension; ++l) system[r][l] = complement[l][zeros[r]];
-  }
-  // Reduced row echelon form; the free column is the last one without a pivot.
+// The one solution, up to scale, of rows homogeneous equations in rows + 1
+// unknowns (system[r][l], unknown l): by elimination with partial pivoting
+// to reduced row echelon form, the unknown without a pivot set to 1; none
+// where the equations leave more than one free.
+std::optional<std::array<double, kWide>> OneSolution(
+    std::array<std::array<double, kWide>, kWide> system, std::size_t rows) {
+  const std::size_t unknowns = rows + 1;
   std::array<std::size_t, kWide> pivotColumn{};
   std::size_t rank = 0;
-  for (std::size_t column = 0; column < dimension && rank < rows; ++column) {
+  for (std::size_t column = 0; column < unknowns && rank < rows; ++column) {
     std::size_t pivot = rank;
     for (std::size_t r = rank + 1; r < rows; ++r) {
       if (std::fabs(system[r][column]) > std::fabs(system[pivot][column])) pivot = r;
@@ -79,27 +71,42 @@ std::optional<TFloatVector> VertexOf(const std::array<TFloatVector, kWide>& comp
     for (std::size_t r = 0; r < rows; ++r) {
       if (r == rank) continue;
       const double factor = system[r][column] / system[rank][column];
-      for (std::size_t l = column; l < dimension; ++l) system[r][l] -= factor * system[rank][l];
+      for (std::size_t l = column; l < unknowns; ++l) system[r][l] -= factor * system[rank][l];
     }
     pivotColumn[rank++] = column;
   }
-  if (rank < rows) return std::nullopt;  // more than one form: no vertex
-  // The one column without a pivot is free, set to 1.
-  std::size_t free = dimension - 1;
-  for (std::size_t r = 0; r < rank; ++r) {
-    if (pivotColumn[r] != r) {
-      free = r;
-      break;
-    }
+  if (rank < rows) return std::nullopt;
+  // The pivots' columns rise; the first one they skip is free (or the last).
+  std::size_t free = rows;
+  for (std::size_t r = 0; r < rank && free == rows; ++r) {
+    if (pivotColumn[r] != r) free = r;
   }
-  std::array<double, kWide> coefficient{};
-  coefficient[free] = 1;
+  std::array<double, kWide> solution{};
+  solution[free] = 1;
   for (std::size_t r = 0; r < rank; ++r) {
-    coefficient[pivotColumn[r]] = -system[r][free] / system[r][pivotColumn[r]];
+    solution[pivotColumn[r]] = -system[r][free] / system[r][pivotColumn[r]];
   }
+  return solution;
+}
+
+// The form of the complement that is 0 on the coordinates of zeros (one
+// fewer than the complement's dimension) and 1 on vector k; none where
+// there is more than one such form, or the one there is vanishes on vector
+// k.
+std::optional<TFloatVector> VertexOf(const std::array<TFloatVector, kWide>& complement,
+                                     std::size_t dimension,
+                                     const std::array<std::size_t, kWide>& zeros,
+                                     const TFloatVector& vectorK, std::size_t m) {
+  const std::size_t rows = dimension - 1;
+  std::array<std::array<double, kWide>, kWide> system{};
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t l = 0; l < dimension; ++l) system[r][l] = complement[l][zeros[r]];
+  }
+  const auto coefficient = OneSolution(system, rows);
+  if (!coefficient) return std::nullopt;
   TFloatVector form{};
   for (std::size_t l = 0; l < dimension; ++l) {
-    for (std::size_t j = 0; j < m; ++j) form[j] += coefficient[l] * complement[l][j];
+    for (std::size_t j = 0; j < m; ++j) form[j] += (*coefficient)[l] * complement[l][j];
   }
   for (std::size_t r = 0; r < rows; ++r) form[zeros[r]] = 0;
   double onK = 0, formNorm = 0, vectorNorm = 0;
