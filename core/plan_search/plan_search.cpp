@@ -137,7 +137,8 @@ class TPlanSearch {
   std::int64_t Winner() {
     const Extended leastSeen = std::min(Total(low_), Total(high_));
     const TExactSum bound = LeastBound();
-    const double top = static_cast<double>(leastSeen);
+    // A total of -0 (all costs -0) has the rung of +0.
+    const double top = static_cast<double>(leastSeen) + 0.0;
     // The rungs are the doubles from the first whose largest rounding is not
     // below the bound up to top (doc: "The ladders"); top holds a plan.
     const TInt128 topRung = RungOf(top);
@@ -343,7 +344,10 @@ class TPlanSearch {
       const std::size_t k = direction == TDirection::Up ? firstBand + i : lastBand - i;
       const std::int64_t bandLast = k + 1 < bandStarts_.size() ? bandStarts_[k + 1] - 1 : high_;
       const std::int64_t first = std::max(from, bandStarts_[k]), last = std::min(to, bandLast);
-      const auto found = FindIn(level, first, last, direction, BandModel(k));
+      // A part shorter than what a band's model and bounds cost is scanned.
+      const bool shortPart = last - first + 1 <= tuning_.scanBandPartsUpTo;
+      const auto found = shortPart ? Scan(level, first, last, direction)
+                                   : FindIn(level, first, last, direction, BandModel(k));
       if (found) return found;
       RuledOut(first, last, direction);
     }

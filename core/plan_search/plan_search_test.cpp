@@ -46,9 +46,12 @@ const SearchCase kSearchCases[] = {
     {"cheapest plan after plans beyond the double range",
      {2, 2, 2, 2, 0, DBL_MAX, DBL_MAX, 0},
      {2, 0, 0, 2, 0}},
-    // Every product is -0, and so is every total; past 16 plans the search
-    // no longer scans.
+    // Every product is -0, and so is every total; past 1024 plans the
+    // search no longer scans, and the rung of -0 is that of +0.
     {"all costs negative zero", {20, 20, 20, 20, -0.0, -0.0, -0.0, -0.0}, {0, 20, 20, 0, -0.0}},
+    {"all costs negative zero, 2^20 plans",
+     {1 << 20, 1 << 20, 1 << 20, 1 << 20, -0.0, -0.0, -0.0, -0.0},
+     {0, 1 << 20, 1 << 20, 0, -0.0}},
     {"negative and positive zero costs", {20, 20, 20, 20, -0.0, 0, -0.0, -0.0}, {0, 20, 20, 0, 0}},
 };
 
@@ -63,6 +66,11 @@ TEST(PlanSearch, FindsTheCheapestPlan) {
       EXPECT_EQ(plan.Total, c.expected.Total) << search << ": " << c.name;
       EXPECT_EQ(std::signbit(plan.Total), std::signbit(c.expected.Total))
           << search << ": " << c.name;
+    }
+    // Past the plans it scans whole, the search decides these by itself.
+    const TFeasibleRange range = FeasibleRange(c.task);
+    if (range.High - range.Low + 1 > TSearchTuning{}.scanPlansUpTo) {
+      EXPECT_NE(RunPlanSearch(c.task, TSearchTuning{}).path, TSearchPath::FullScan) << c.name;
     }
   }
 }
@@ -257,6 +265,7 @@ TEST(PlanSearch, EndsAndAgreesWithTheScanWhateverItsSizes) {
                         std::int64_t oneIn, std::int64_t constant) {
     TSearchTuning tuning = kSmallSearchSizes;
     tuning.scanPlansUpTo = 0;
+    tuning.scanBandPartsUpTo = openPlans;
     tuning.scanOpenPlansUpTo = openPlans;
     tuning.probePlans = openPlans;
     tuning.workPerListing = work;

@@ -31,6 +31,9 @@ struct TSearchTuning {
   // question the bounds decide) costs about as much as a scan of this many
   // plans (doc: "Choices and measurements").
   std::int64_t scanPlansUpTo = 1024;
+  // Parts of a band of at most this many plans are scanned, not modelled:
+  // a band's model and bounds cost about as much (work.h, kBandVisit).
+  std::int64_t scanBandPartsUpTo = 700;
   // Open parts of a band of at most this many plans are scanned as they
   // are: a lattice costs some tens of microseconds to set up.
   std::int64_t scanOpenPlansUpTo = 4096;
@@ -66,6 +69,7 @@ struct TSearchTuning {
 // Sizes so small that every method runs on ranges of a few thousand plans,
 // which the scan can check: the budget then hardly limits the search.
 inline constexpr TSearchTuning kSmallSearchSizes{.scanPlansUpTo = 1,
+                                                 .scanBandPartsUpTo = 0,
                                                  .scanOpenPlansUpTo = 2,
                                                  .probePlans = 1,
                                                  .denseWindow = 1 << 16,

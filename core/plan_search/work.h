@@ -21,6 +21,9 @@ inline constexpr std::int64_t kExactTotal = 32;
 // The model of a band (ModelBand): measured 260 to 310 on average, 650 at
 // the 99th percentile.
 inline constexpr std::int64_t kBandModel = 400;
+// A band visited: its model and its two bounds (kBandModel and some ten
+// exact totals); TSearchTuning::scanBandPartsUpTo scans shorter parts.
+inline constexpr std::int64_t kBandVisit = 700;
 // The cuts of the range into bands (BandStarts): measured 1,100 to 1,200,
 // 5,000 at the 99th percentile.
 inline constexpr std::int64_t kBandStarts = 2000;
