@@ -42,7 +42,8 @@ bool Before(std::int64_t a, std::int64_t b, TDirection direction) {
 
 // The budget of one search (doc: "The cost of the search"): the work spent
 // so far, in units of the scan's cost per plan, against a limit of a
-// sixteenth of the plans not yet decided (and a constant).
+// thirty-second of the range's plans and a thirty-second of those not yet
+// decided (with the default sizes), and a constant.
 class TBudget {
  public:
   explicit TBudget(const TSearchTuning& tuning) : tuning_(tuning) {}
@@ -60,15 +61,17 @@ class TBudget {
     if (Left() < 0) throw TOverBudget{};
   }
   std::int64_t Left() const { return Limit() - spent_; }
+  // The range's plans; the plans not yet decided are all of them.
+  void SetRange(std::int64_t plans) { range_ = undecided_ = plans; }
   void SetUndecided(std::int64_t plans) { undecided_ = plans; }
 
  private:
   std::int64_t Limit() const {
-    return undecided_ / tuning_.giveUpAfterOneIn + tuning_.constantWork;
+    return (range_ + undecided_) / (2 * tuning_.giveUpAfterOneIn) + tuning_.constantWork;
   }
 
   const TSearchTuning& tuning_;
-  std::int64_t undecided_ = 0, spent_ = 0;
+  std::int64_t range_ = 0, undecided_ = 0, spent_ = 0;
 };
 
 class TPlanSearch {
@@ -88,7 +91,7 @@ class TPlanSearch {
     const bool finite = std::all_of(routes_.begin(), routes_.end(),
                                     [](const TRoute& route) { return std::isfinite(route.cost); });
     if (!finite) return Scanned(TSearchPath::FullScan);
-    budget_.SetUndecided(plans);
+    budget_.SetRange(plans);
     try {
       budget_.Spend(work::kBandModel);
       global_ = ModelBand(routes_, low_, high_);

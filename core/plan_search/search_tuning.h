@@ -56,9 +56,10 @@ struct TSearchTuning {
   // window shrinks to where they begin.
   std::int64_t candidatesPerListing = 512;
   // The search's budget: its work, in units of the scan's cost per plan
-  // (work.h), may reach this share of the plans it has not decided, plus
-  // constantWork; the next piece of work that would pass it is not done,
-  // and those plans go to the scan instead (doc: "The cost of the search").
+  // (work.h), may reach half this share of the range's plans and half of
+  // the plans it has not decided, plus constantWork; the next piece of
+  // work that would pass it is not done, and those plans go to the scan
+  // instead (doc: "The cost of the search").
   std::int64_t giveUpAfterOneIn = 16;
   // The search's fixed allowance: about the least search's work, so that
   // a search of a few thousand plans can finish (doc: "Choices and
