@@ -446,15 +446,17 @@ class TPlanSearch {
   // work, so that the open plans stay as they were but for a plan met.
   bool ListWindow(Extended level, const TInterval& part, TDirection direction, const TBand& band,
                   TOpenSearch& search, std::optional<std::int64_t>& found) {
-    // Work in proportion to the window, and at least a listing's worth.
+    // Tries in proportion to the window, and at least a listing's worth;
+    // the set-up of its cells and lattices on top, within the budget.
     const std::int64_t window = part.last - part.first + 1;
-    const std::int64_t allowed = std::min(
-        std::max(tuning_.workPerListing, window / tuning_.listingShareOfWindow), budget_.Left());
+    const std::int64_t allowed =
+        std::max(tuning_.workPerListing, window / tuning_.listingShareOfWindow);
     // The residues' bounds are done whatever the work allowed.
-    if (allowed < work::kResidueQuestion) throw TOverBudget{};
-    const TCandidates candidates = CandidatesAtOrBelow(
-        routes_, band, level, part.first, part.last, allowed,
-        static_cast<std::size_t>(tuning_.candidatesPerListing), search.negligible, bases_);
+    if (budget_.Left() < work::kResidueQuestion) throw TOverBudget{};
+    const TCandidates candidates =
+        CandidatesAtOrBelow(routes_, band, level, part.first, part.last, budget_.Left(),
+                            static_cast<std::size_t>(tuning_.candidatesPerListing),
+                            search.negligible, bases_, allowed / work::kTry);
     budget_.Charge(candidates.work);
     switch (candidates.listing) {
       case TCandidateListing::Unmodelled:

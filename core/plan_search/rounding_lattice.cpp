@@ -96,7 +96,7 @@ class TResidueQuestion {
         negligible_(negligible),
         bases_(bases) {}
 
-  TCandidates Run(std::int64_t mostWork, std::size_t mostCandidates);
+  TCandidates Run(std::int64_t mostWork, std::size_t mostCandidates, std::int64_t mostTries);
 
  private:
   // One choice of grid for each sum with two, and of parity for each step
@@ -143,6 +143,7 @@ class TResidueQuestion {
   const std::int64_t first_, last_;
   const TNegligibleSteps negligible_;
   TReducedBases& bases_;
+  std::int64_t mostTries_ = 0;
   TCandidates candidates_{TCandidateListing::Listed, {}, 0, 0};
 
   std::array<bool, kSteps> rounds_{}, inLattice_{};
@@ -542,8 +543,9 @@ bool TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
       if (!Afford(work::kCell, mostWork)) return false;
       points.clear();
       const std::size_t allowed = mostCandidates - std::min(mostCandidates, plans.size());
-      const TListing listing =
-          lattice->ListPoints(box, (mostWork - candidates_.work) / work::kTry, points, allowed);
+      const std::int64_t tries =
+          std::min((mostWork - candidates_.work) / work::kTry, mostTries_ - candidates_.tries);
+      const TListing listing = lattice->ListPoints(box, tries, points, allowed);
       candidates_.tries += listing.nodes;
       candidates_.work += listing.nodes * work::kTry;
       for (const TLatticeVector& point : points) {
@@ -556,7 +558,9 @@ bool TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
   return true;
 }
 
-TCandidates TResidueQuestion::Run(std::int64_t mostWork, std::size_t mostCandidates) {
+TCandidates TResidueQuestion::Run(std::int64_t mostWork, std::size_t mostCandidates,
+                                  std::int64_t mostTries) {
+  mostTries_ = mostTries;
   candidates_.work = work::kResidueQuestion;
   try {
     if (const auto listing = Prepare()) {
@@ -597,9 +601,9 @@ const TPreparedLattice& TReducedBases::Keep(const TShape& shape, const TPrepared
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
                                 std::int64_t first, std::int64_t last, std::int64_t mostWork,
                                 std::size_t mostCandidates, TNegligibleSteps negligible,
-                                TReducedBases& bases) {
+                                TReducedBases& bases, std::int64_t mostTries) {
   return TResidueQuestion(routes, band, level, first, last, negligible, bases)
-      .Run(mostWork, mostCandidates);
+      .Run(mostWork, mostCandidates, mostTries);
 }
 
 }  // namespace transport

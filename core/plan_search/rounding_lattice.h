@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -70,13 +71,15 @@ enum class TNegligibleSteps : unsigned char { LeftFree, InTheLattice };
 
 // The plans of [first, last], a window of band, that may have t(x) <=
 // level, with at most mostWork work done (units of the scan's cost per
-// plan, work.h; the bounds of the residues are done whatever it is) and
-// mostCandidates found. Preconditions: band models routes over a range
-// holding [first, last]; first <= last; level is finite and not negative;
-// bases serves this task only.
+// plan, work.h; the bounds of the residues are done whatever it is), at
+// most mostTries tries of the listings and mostCandidates found.
+// Preconditions: band models routes over a range holding [first, last];
+// first <= last; level is finite and not negative; bases serves this task
+// only.
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
                                 std::int64_t first, std::int64_t last, std::int64_t mostWork,
                                 std::size_t mostCandidates, TNegligibleSteps negligible,
-                                TReducedBases& bases);
+                                TReducedBases& bases,
+                                std::int64_t mostTries = std::numeric_limits<std::int64_t>::max());
 
 }  // namespace transport
