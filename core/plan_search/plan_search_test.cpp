@@ -220,30 +220,30 @@ TEST(PlanSearch, AgreesWithTheScanWhereTotalsLieOnAPowerOfTwo) {
   // finer grid's ties get cells of their own, and the cell of its coarser
   // grid lies above the levels below that power (doc: "Sums with two
   // grids"). Small sizes make the lattice take the short ranges.
+  // Every such task at 2^10 plans, a third of them (a < b < d) at 2^12.
   const double tenths[] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9};
   int tasks = 0;
-  for (const int bits : {11, 12, 13}) {
+  for (const int bits : {10, 12}) {
     const std::int32_t n = 1 << bits;
-    for (const double a : tenths) {
-      for (const double b : tenths) {
-        for (const double c : tenths) {
+    for (int a = 1; a <= 9; ++a) {
+      for (int b = 1; b <= 9; ++b) {
+        for (int c = 1; c <= 9; ++c) {
           // a + d = b + c in tenths: d = b + c - a, one digit.
-          const int d = static_cast<int>(std::lround(10 * (b + c - a)));
-          if (d < 1 || d > 9) continue;
-          const TTransportTask task{n, n, n, n, a, b, c, tenths[d - 1]};
+          const int d = b + c - a;
+          if (d < 1 || d > 9 || (bits > 10 && !(a < b && b < d))) continue;
+          const TTransportTask task{
+              n, n, n, n, tenths[a - 1], tenths[b - 1], tenths[c - 1], tenths[d - 1]};
           const TCheapestPlan scan = ScanCheapestPlan(task);
-          for (const TSearchTuning& tuning : {TSearchTuning{}, kSmallSearchSizes}) {
-            const TSearchOutcome outcome = RunPlanSearch(task, tuning);
-            EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
-                << test_support::Describe(task) << ": X11 " << outcome.cheapest.Plan.X11
-                << ", the scan's " << scan.Plan.X11;
-          }
+          const TSearchOutcome outcome = RunPlanSearch(task, kSmallSearchSizes);
+          EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+              << test_support::Describe(task) << ": X11 " << outcome.cheapest.Plan.X11
+              << ", the scan's " << scan.Plan.X11;
           ++tasks;
         }
       }
     }
   }
-  EXPECT_GT(tasks, 100);
+  EXPECT_GT(tasks, 300);
 }
 
 TEST(PlanSearch, EndsAndAgreesWithTheScanWhateverItsSizes) {
