@@ -111,38 +111,41 @@ class TBandModeller {
     results_.lowest[i] = std::max(exponent, UlpExponent(floor));
   }
 
-  // The input of sum j is the exact partial total of the routes up to j,
-  // give or take the errors of the steps before it.
+  // The input of sum step s (4 to 6) is the exact partial total of routes
+  // 0 to s - 3, give or take the errors of the steps before it.
   void ModelSums() {
     TExactSum atFirst, atLast;
     AddTotal(routes_, atFirst, band_.first, TSign::Plus, 1);
     AddTotal(routes_, atLast, band_.last, TSign::Plus, 1);
-    TExactSum beforeError;  // the errors of the steps up to the partial sum before sum j
+    TExactSum beforeError;  // the errors of the steps up to the one before step s
     if (productError_[0]) beforeError.AddPowerOfTwo(*productError_[0]);
-    for (std::size_t j = 1; j < 4; ++j) {
-      TExactSum feeding = beforeError;  // and of product j
-      if (productError_[j]) feeding.AddPowerOfTwo(*productError_[j]);
-      const TRoute& route = routes_[j];
+    for (std::size_t s = kFirstSum; s < kSteps; ++s) {
+      const std::size_t added = s - 3;  // the product step s adds
+      TExactSum feeding = beforeError;  // and of that product
+      if (productError_[added]) feeding.AddPowerOfTwo(*productError_[added]);
+      const TRoute& route = routes_[added];
       atFirst.Add(TUint128{route.Count(band_.first)} * route.parts.significand,
                   route.parts.exponent);
       atLast.Add(TUint128{route.Count(band_.last)} * route.parts.significand, route.parts.exponent);
-      if (const auto error = ModelSum(j, atFirst, atLast, feeding)) feeding.AddPowerOfTwo(*error);
+      if (const auto error = ModelSum(s, atFirst, atLast, feeding)) feeding.AddPowerOfTwo(*error);
       beforeError = feeding;
     }
   }
 
-  // Sum j, whose exact input lies within feeding of atFirst or atLast (the
-  // partial totals are affine in x: the extremes lie at the band's ends).
-  // Returns its error's exponent where it rounds.
-  std::optional<int> ModelSum(std::size_t j, const TExactSum& atFirst, const TExactSum& atLast,
+  // Sum step s, whose exact input lies within feeding of atFirst or atLast
+  // (the partial totals are affine in x: the extremes lie at the band's
+  // ends). Returns its error's exponent where it rounds.
+  std::optional<int> ModelSum(std::size_t s, const TExactSum& atFirst, const TExactSum& atLast,
                               const TExactSum& feeding) {
-    const std::size_t s = kFirstSum + j - 1, before = j == 1 ? 0 : s - 1;
+    // It adds product s - 3 to the result of step s - 1 (of product 0, step
+    // 0, for the first sum).
+    const std::size_t product = s - 3, before = s == kFirstSum ? 0 : s - 1;
     TStep& step = band_.steps[s];
     const bool zeroBefore = band_.steps[before].kind == TStepKind::Zero;
-    const bool zeroHere = band_.steps[j].kind == TStepKind::Zero;
+    const bool zeroHere = band_.steps[product].kind == TStepKind::Zero;
     if (zeroBefore || zeroHere) {  // passes the other operand on, exactly
       if (zeroBefore && zeroHere) return std::nullopt;
-      const std::size_t passed = zeroBefore ? j : before;
+      const std::size_t passed = zeroBefore ? product : before;
       step.kind = TStepKind::Exact;
       results_.lowest[s] = results_.lowest[passed];
       results_.bound[s] = results_.bound[passed];
@@ -150,7 +153,7 @@ class TBandModeller {
       return std::nullopt;
     }
     step.kind = TStepKind::Exact;
-    int lowest = std::min(results_.lowest[before], results_.lowest[j]);
+    int lowest = std::min(results_.lowest[before], results_.lowest[product]);
     TExactSum upperFirst = atFirst, upperLast = atLast, lowerFirst = atFirst, lowerLast = atLast;
     upperFirst.Add(feeding);
     upperLast.Add(feeding);
@@ -172,7 +175,7 @@ class TBandModeller {
     }
     // Half an ulp of the largest binade, and never more than the smaller
     // operand: the larger is an Extended number that the result can stay at.
-    const int error = std::min({ulp - 1, results_.bound[before], results_.bound[j]});
+    const int error = std::min({ulp - 1, results_.bound[before], results_.bound[product]});
     MarkRounding(step, floor == kMayBeZero ? kLeastUlp : UlpExponent(floor), ulp, error, lowest);
     if (floor != kMayBeZero) lowest = std::max(lowest, UlpExponent(floor));
     results_.lowest[s] = lowest;

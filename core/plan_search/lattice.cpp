@@ -175,20 +175,23 @@ struct TVertexBound {
   TInt128 low = 0, high = 0, slack = 0;  // the form's range over the box, its slack
 };
 
+// At most C(10, 2) forms at the top level (supports of 8 of 10
+// coordinates), C(10, 3) at the next.
+constexpr std::size_t kMostTopForms = 45, kMostNextForms = 120;
+
 struct TBounds {
   const std::array<TLatticeVector, kMax>& gamma;
   TLatticeVector formLow{}, formHigh{}, slack{}, most{};
-  // The vertex forms of the top levels and their bounds, in the same order,
-  // and how many each level has.
-  const std::vector<TVertexForm>& vertexForms;
-  std::array<TVertexBound, kMostVertexForms> vertex{};
-  std::array<std::int64_t, kMax> vertexCount{};
+  // The top level's vertex forms and their bounds over the box.
+  const std::vector<TVertexForm>& topForms;
+  std::array<TVertexBound, kMostTopForms> top{};
 };
 
 // The vertex forms whose bounds a try stands for in the count of tries: the
 // bound of a form costs some division and a few products, about an eighth
-// of a try's work on the coordinates.
-constexpr std::int64_t kVertexFormsPerTry = 8;
+// of a try's work on the coordinates; a form's range over a box, about a
+// quarter of a try; a form made, a system solved, some four tries.
+constexpr std::int64_t kVertexFormsPerTry = 8, kRangesPerTry = 4, kTriesPerFormMade = 4;
 
 // The largest magnitude a coordinate reaches in the box or in a basis vector.
 TFloatVector Reach(const TWideBox& box) {
@@ -333,11 +336,27 @@ void BoundCoefficients(TBounds& bounds, std::size_t n) {
 
 // The bounds of one listing: the directions' ranges over its box and the
 // bounds of the coefficients that follow.
+// The bounds of vertex forms over the box, and their slack from the
+// bounds of the coefficients below their level.
+template <std::size_t kCount>
+void BoundVertexForms(const TWideBox& box, const std::vector<TVertexForm>& forms,
+                      const TLatticeVector& most, std::array<TVertexBound, kCount>& bounds) {
+  for (std::size_t f = 0; f < forms.size() && f < kCount; ++f) {
+    const TVertexForm& vertex = forms[f];
+    TVertexBound& bound = bounds[f];
+    std::tie(bound.low, bound.high) = RangeOver(box, vertex.form);
+    bound.slack = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(vertex.level); ++i) {
+      bound.slack = CheckedAdd(bound.slack, CheckedMultiply(Magnitude(vertex.gamma[i]), most[i]));
+    }
+  }
+}
+
 TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box,
                const std::array<TWideVector, kMax>& forms,
                const std::array<TLatticeVector, kMax>& gamma,
-               const std::vector<TVertexForm>& vertexForms) {
-  TBounds bounds{gamma, {}, {}, {}, {}, vertexForms};
+               const std::vector<TVertexForm>& topForms) {
+  TBounds bounds{gamma, {}, {}, {}, {}, topForms};
   for (std::size_t k = 0; k < box.n; ++k) {
     std::tie(bounds.formLow[k], bounds.formHigh[k]) =
         RangeOver(box, Tightened(lattice, box, forms[k]));
@@ -349,16 +368,7 @@ TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box,
                                    CheckedMultiply(Magnitude(bounds.gamma[k][i]), bounds.most[i]));
     }
   }
-  for (std::size_t f = 0; f < vertexForms.size(); ++f) {
-    const TVertexForm& vertex = vertexForms[f];
-    TVertexBound& bound = bounds.vertex[f];
-    ++bounds.vertexCount[static_cast<std::size_t>(vertex.level)];
-    std::tie(bound.low, bound.high) = RangeOver(box, vertex.form);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(vertex.level); ++i) {
-      bound.slack =
-          CheckedAdd(bound.slack, CheckedMultiply(Magnitude(vertex.gamma[i]), bounds.most[i]));
-    }
-  }
+  BoundVertexForms(box, topForms, bounds.most, bounds.top);
   return bounds;
 }
 
@@ -418,9 +428,11 @@ class TPointSearch {
  public:
   using TCoords = std::array<TCoord, kWide>;
 
-  TPointSearch(const TWideBox& box, const TBounds& bounds, const TReachOfTheSearch& limits,
-               std::int64_t mostNodes, std::size_t mostPoints, std::vector<TLatticeVector>& points)
-      : box_(box),
+  TPointSearch(const TPreparedLattice& lattice, const TWideBox& box, const TBounds& bounds,
+               const TReachOfTheSearch& limits, std::int64_t mostNodes, std::size_t mostPoints,
+               std::vector<TLatticeVector>& points)
+      : lattice_(lattice),
+        box_(box),
         bounds_(bounds),
         mostNodes_(mostNodes),
         mostPoints_(points.size() + mostPoints),
@@ -462,11 +474,13 @@ class TPointSearch {
   // levels"): each form's value on a point is gamma[k] a_k plus the terms
   // of the levels above, plus those of the levels below, which its slack
   // bounds.
-  void NarrowByVertexForms(std::size_t k, TInt128& least, TInt128& largest) const {
-    for (std::size_t f = 0; f < bounds_.vertexForms.size() && least <= largest; ++f) {
-      const TVertexForm& vertex = bounds_.vertexForms[f];
-      if (vertex.level != static_cast<int>(k)) continue;
-      const TVertexBound& bound = bounds_.vertex[f];
+  template <std::size_t kCount>
+  void NarrowByVertexForms(std::size_t k, const std::vector<TVertexForm>& forms,
+                           const std::array<TVertexBound, kCount>& bounds, TInt128& least,
+                           TInt128& largest) const {
+    for (std::size_t f = 0; f < forms.size() && f < kCount && least <= largest; ++f) {
+      const TVertexForm& vertex = forms[f];
+      const TVertexBound& bound = bounds[f];
       TInt128 above = 0;
       for (std::size_t i = k + 1; i < box_.n; ++i) {
         above =
@@ -477,6 +491,34 @@ class TPointSearch {
       least = std::max(least, ExactCeil(low, vertex.gamma[k]));
       largest = std::min(largest, ExactFloor(high, vertex.gamma[k]));
     }
+  }
+
+  // Narrows [least, largest] by the vertex forms of level k where it has
+  // them, the top level's or the next's (those made, and bounded over the
+  // box, the first time a listing reaches the level); false once over the
+  // budget of nodes, which the forms' work is counted in.
+  bool NarrowAtVertexLevel(std::size_t k, TInt128& least, TInt128& largest) {
+    if (k == 0 || k + kVertexLevels < box_.n) return true;
+    if (k + 1 == box_.n) {
+      const auto count = static_cast<std::int64_t>(bounds_.topForms.size());
+      nodes_ += (count + kVertexFormsPerTry - 1) / kVertexFormsPerTry;
+      if (nodes_ > mostNodes_) return false;
+      NarrowByVertexForms(k, bounds_.topForms, bounds_.top, least, largest);
+      return true;
+    }
+    if (nextForms_ == nullptr) {
+      std::int64_t made = 0;
+      nextForms_ = &lattice_.NextLevelForms(made);
+      const auto count = static_cast<std::int64_t>(nextForms_->size());
+      nodes_ += made * kTriesPerFormMade + count / kRangesPerTry;
+      if (nodes_ > mostNodes_) return false;
+      BoundVertexForms(box_, *nextForms_, bounds_.most, next_);
+    }
+    const auto count = static_cast<std::int64_t>(nextForms_->size());
+    nodes_ += (count + kVertexFormsPerTry - 1) / kVertexFormsPerTry;
+    if (nodes_ > mostNodes_) return false;
+    NarrowByVertexForms(k, *nextForms_, next_, least, largest);
+    return true;
   }
 
   // floor and ceil of a / b for b > 0, whatever their size.
@@ -532,11 +574,7 @@ class TPointSearch {
     // At the last level the coordinates alone bound a_0 exactly.
     auto [formLeast, formLargest] =
         k == 0 ? std::pair{-bounds_.most[0], bounds_.most[0]} : FormRange(k);
-    if (bounds_.vertexCount[k] > 0) {
-      nodes_ += (bounds_.vertexCount[k] + kVertexFormsPerTry - 1) / kVertexFormsPerTry;
-      if (nodes_ > mostNodes_) return false;
-      NarrowByVertexForms(k, formLeast, formLargest);
-    }
+    if (!NarrowAtVertexLevel(k, formLeast, formLargest)) return false;
     if (formLeast > formLargest) return true;
     auto least = static_cast<TCoord>(formLeast), largest = static_cast<TCoord>(formLargest);
     NarrowByCoordinates(k, least, largest);
@@ -567,8 +605,12 @@ class TPointSearch {
     return points_.size() <= mostPoints_;
   }
 
+  const TPreparedLattice& lattice_;
   const TWideBox& box_;
   const TBounds& bounds_;
+  // The next level's vertex forms and their bounds, once reached.
+  const std::vector<TVertexForm>* nextForms_ = nullptr;
+  std::array<TVertexBound, kMostNextForms> next_{};
   std::int64_t mostNodes_;
   std::size_t mostPoints_;  // the size points_ may reach
   std::vector<TLatticeVector>& points_;
@@ -603,7 +645,18 @@ TPreparedLattice::TPreparedLattice(const TLatticeBox& box, TBasis basis) : box_(
     }
     if (gamma_[k][k] <= 0) throw TLatticeOverflow{};
   }
-  vertexForms_ = VertexFormsOf(wide.basis, wide.n, wide.m, scale, reach);
+  topForms_ = VertexFormsOf(wide.basis, wide.n, wide.m, scale, reach, wide.n - 1);
+}
+
+const std::vector<TVertexForm>& TPreparedLattice::NextLevelForms(std::int64_t& made) const {
+  made = 0;
+  if (!nextForms_) {
+    const TWideBox wide = Widen(box_);
+    const std::size_t level = wide.n >= 2 ? wide.n - 2 : 0;
+    nextForms_ = VertexFormsOf(wide.basis, wide.n, wide.m, Scales(wide), Reach(wide), level);
+    made = static_cast<std::int64_t>(SupportsOf(level, wide.m));
+  }
+  return *nextForms_;
 }
 
 TListing TPreparedLattice::ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
@@ -612,16 +665,17 @@ TListing TPreparedLattice::ListPoints(const TLatticeBox& box, std::int64_t mostN
   TLatticeBox listed = box;
   listed.basis = box_.basis;
   const TWideBox wide = Widen(listed);
-  const TBounds bounds = Bounds(listed, wide, forms_, gamma_, vertexForms_);
+  const TBounds bounds = Bounds(listed, wide, forms_, gamma_, topForms_);
   const TReachOfTheSearch limits = ReachOfTheSearch(wide, bounds);
   constexpr TInt128 kLargestSum = TInt128{1} << 124, kLargest64 = TInt128{1} << 62;
   if (limits.largestSum >= kLargestSum || limits.largestCoordinate >= kLargestSum) {
     throw TLatticeOverflow{};
   }
   if (limits.largestCoordinate < kLargest64 && bounds.most[0] < kLargest64) {
-    return TPointSearch<std::int64_t>(wide, bounds, limits, mostNodes, mostPoints, points).Run();
+    return TPointSearch<std::int64_t>(*this, wide, bounds, limits, mostNodes, mostPoints, points)
+        .Run();
   }
-  return TPointSearch<TInt128>(wide, bounds, limits, mostNodes, mostPoints, points).Run();
+  return TPointSearch<TInt128>(*this, wide, bounds, limits, mostNodes, mostPoints, points).Run();
 }
 
 }  // namespace transport

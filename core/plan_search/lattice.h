@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/plan_search/wide_integers.h"
@@ -99,8 +100,15 @@ class TPreparedLattice {
   // the basis vectors (doc: "Listing the points").
   std::array<TWideLatticeVector, kMaxLatticeDimension> forms_{};
   std::array<TLatticeVector, kMaxLatticeDimension> gamma_{};
-  // The vertex forms of the top levels, the top level's first.
-  std::vector<TVertexForm> vertexForms_;
+  // The vertex forms of the top level, and of the next, made when a listing
+  // first reaches it.
+  std::vector<TVertexForm> topForms_;
+  mutable std::optional<std::vector<TVertexForm>> nextForms_;
+
+ public:
+  // The forms of the level below the top; made now where they are not yet,
+  // which then costs `made` systems solved (else 0).
+  const std::vector<TVertexForm>& NextLevelForms(std::int64_t& made) const;
 };
 
 }  // namespace transport

@@ -156,35 +156,41 @@ std::optional<TVertexForm> IntegerForm(
 
 std::vector<TVertexForm> VertexFormsOf(
     const std::array<TWideLatticeVector, kMaxLatticeDimension>& basis, std::size_t n, std::size_t m,
-    const TFloatVector& scale, const TFloatVector& reach) {
+    const TFloatVector& scale, const TFloatVector& reach, std::size_t k) {
+  std::vector<TVertexForm> forms;
+  if (k < 1 || k >= n) return forms;
   std::array<TFloatVector, kMaxLatticeDimension> scaled{};
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = 0; j < m; ++j) scaled[i][j] = ToDouble(basis[i][j]) * scale[j];
   }
-  std::vector<TVertexForm> forms;
-  forms.reserve(kMostVertexForms);
-  for (std::size_t k = n - 1; k >= 1 && n - k <= kVertexLevels; --k) {
-    // The forms vanishing on vectors 0 to k - 1; a vertex form is the one
-    // of them that is also 0 on m - k - 1 coordinates (its support, the
-    // other k + 1, as a mask of zeros).
-    std::array<TFloatVector, kWide> complement{};
-    const std::size_t dimension = ComplementOf(scaled, k, m, complement);
-    if (dimension != m - k) continue;
-    for (unsigned mask = 0; mask < (1u << m); ++mask) {
-      if (static_cast<std::size_t>(std::popcount(mask)) != dimension - 1) continue;
-      std::array<std::size_t, kWide> zeros{};
-      std::size_t count = 0;
-      for (std::size_t j = 0; j < m; ++j) {
-        if ((mask >> j & 1) != 0) zeros[count++] = j;
-      }
-      const auto scaledForm = VertexOf(complement, dimension, zeros, scaled[k], m);
-      if (!scaledForm) continue;
-      if (const auto vertex = IntegerForm(*scaledForm, k, basis, n, m, scale, reach)) {
-        forms.push_back(*vertex);
-      }
+  // The forms vanishing on vectors 0 to k - 1; a vertex form is the one of
+  // them that is also 0 on m - k - 1 coordinates (its support, the other k
+  // + 1, as a mask of zeros).
+  std::array<TFloatVector, kWide> complement{};
+  const std::size_t dimension = ComplementOf(scaled, k, m, complement);
+  if (dimension != m - k) return forms;
+  forms.reserve(SupportsOf(k, m));
+  for (unsigned mask = 0; mask < (1u << m); ++mask) {
+    if (static_cast<std::size_t>(std::popcount(mask)) != dimension - 1) continue;
+    std::array<std::size_t, kWide> zeros{};
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+      if ((mask >> j & 1) != 0) zeros[count++] = j;
+    }
+    const auto scaledForm = VertexOf(complement, dimension, zeros, scaled[k], m);
+    if (!scaledForm) continue;
+    if (const auto vertex = IntegerForm(*scaledForm, k, basis, n, m, scale, reach)) {
+      forms.push_back(*vertex);
     }
   }
   return forms;
+}
+
+std::size_t SupportsOf(std::size_t k, std::size_t m) {
+  // C(m, k + 1), the supports of k + 1 of m coordinates.
+  std::size_t count = 1;
+  for (std::size_t i = 0; i < k + 1; ++i) count = count * (m - i) / (i + 1);
+  return count;
 }
 
 }  // namespace transport

@@ -18,22 +18,23 @@ namespace transport {
 
 // The levels with vertex forms: the top two, where the listings of the
 // plan search's flat totals once spent their tries (level 0 needs none: the
-// coordinates bound it exactly).
+// coordinates bound it exactly). The top level's are made with the
+// lattice; the next level's only when a listing first reaches it.
 inline constexpr std::size_t kVertexLevels = 2;
 
-// At most C(10, 2) + C(10, 3) forms: supports of 8 and 7 of 10 coordinates.
-inline constexpr std::size_t kMostVertexForms = 165;
-
-// The vertex forms of levels n - 1 and n - 2 (not 0) of the n vectors of
-// basis, each of m coordinates of the wider space, the top level's first.
+// The vertex forms of level k (1 <= k < n; none else) of the n vectors of
+// basis, each of m coordinates of the wider space: at most C(m, k + 1).
 // scale and reach are the box's: each side's scale (1 over its width) and
 // the largest magnitude of each coordinate; the forms are chosen in
 // floating point on the scaled vectors and scaled to integers whose terms
-// stay below 2^100 / m there. Preconditions: 1 <= n <= m <=
+// stay below 2^100 / m there. Preconditions: n <= m <=
 // kMaxWideLatticeDimension, the vectors independent.
 std::vector<TVertexForm> VertexFormsOf(
     const std::array<TWideLatticeVector, kMaxLatticeDimension>& basis, std::size_t n, std::size_t m,
     const std::array<double, kMaxWideLatticeDimension>& scale,
-    const std::array<double, kMaxWideLatticeDimension>& reach);
+    const std::array<double, kMaxWideLatticeDimension>& reach, std::size_t k);
+
+// C(m, k + 1): the supports of level k's forms, the systems solved.
+std::size_t SupportsOf(std::size_t k, std::size_t m);
 
 }  // namespace transport

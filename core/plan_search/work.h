@@ -32,11 +32,14 @@ inline constexpr std::int64_t kResidueQuestion = 300;
 // One cell's box and the bounds of its listing: measured 1,400 on average,
 // 2,400 at the 90th percentile.
 inline constexpr std::int64_t kCell = 1600;
-// A lattice of n dimensions reduced, with its forms and vertex forms:
-// 400 n^2 (measured 1,100 to 2,000 at n = 4, 12,000 to 23,000 at n = 8 on
-// average, 46,000 at most).
-inline constexpr std::int64_t kPreparationPerDimensionSquared = 400;
+// A lattice of n dimensions reduced, with its forms and its top level's
+// vertex forms: 200 n^2 (measured at n = 8: 8,300 on average, 10,000 to
+// 12,000 at the 90th percentile; at n = 4 about 1,200). The next level's
+// forms are counted as tries when a listing first needs them.
+inline constexpr std::int64_t kPreparationPerDimensionSquared = 200;
 // A try of a listing (a value of one coefficient): measured 6.8 to 8.4.
+// A vertex level's bounds count a try for every eight forms, a form's
+// range over a box a quarter of a try, a form made four (lattice.cpp).
 inline constexpr std::int64_t kTry = 8;
 
 }  // namespace transport::work
