@@ -292,6 +292,44 @@ TEST(PlanSearch, EndsAndAgreesWithTheScanWhateverItsSizes) {
   }
 }
 
+TEST(PlanSearch, HandsTheScanExactlyThePlansItHasNotDecided) {
+  // Budgets of every size, from none up, stop the search at every stage:
+  // in the ladder (the scan then decides every plan) and, with extended
+  // totals, in the search for the last plan below D, where the scan goes on
+  // from the state after the last plan met below D over the plans not ruled
+  // out (doc: "The cost of the search"). Every answer is the scan's.
+  const TTransportTask tasks[] = {
+      {20000, 20000, 20000, 20000, 0.1, 0.1, 0.1, 0.1},
+      {30000, 25000, 28000, 27000, 0.63, 0.6, 0.69, 0.66},
+      {16384, 16384, 16384, 16384, 0.3, 0.3, 0.2, 0.2},
+      {12000, 9000, 10000, 11000, 0x1.0000000000001p+41, 0x1.0000000000001p+41,
+       0x1.0000000000001p+3, 0x1.0000000000001p+3},
+      {20000, 20000, 20000, 20000, 2, 7.54, 9.49, 15.03},
+      {20000, 15000, 16000, 19000, 0.26, 0.86, 2.81, 3.41},
+  };
+  int partial = 0;
+  for (const TTransportTask& task : tasks) {
+    const TCheapestPlan scan = ScanCheapestPlan(task);
+    const TFeasibleRange range = FeasibleRange(task);
+    const std::int64_t plans = std::int64_t{range.High} - range.Low + 1;
+    for (std::int64_t budget = 0; budget <= 1 << 22; budget += budget / 16 + 100) {
+      TSearchTuning tuning = kSmallSearchSizes;
+      tuning.giveUpAfterOneIn = std::int64_t{1} << 40;  // the constant alone
+      tuning.constantWork = budget;
+      const TSearchOutcome outcome = RunPlanSearch(task, tuning);
+      EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+          << "budget " << budget << ", " << test_support::Describe(task) << ": X11 "
+          << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
+      EXPECT_LE(outcome.handedOver, plans);
+      if (outcome.handedOver > 0 && outcome.handedOver < plans) ++partial;
+    }
+  }
+  // The search for L, and its partial hand-overs, is extended totals' only.
+  if (kHasExtendedPrecision) {
+    EXPECT_GT(partial, 3);
+  }
+}
+
 TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
   // One task for each method, found where it is needed; small sets
   // the method sizes so small that the methods run on these short ranges.
