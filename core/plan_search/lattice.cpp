@@ -176,8 +176,8 @@ struct TVertexBound {
 };
 
 // At most C(10, 2) forms at the top level (supports of 8 of 10
-// coordinates), C(10, 3) at the next.
-constexpr std::size_t kMostTopForms = 45, kMostNextForms = 120;
+// coordinates), C(10, 3) and C(10, 4) at the two below.
+constexpr std::size_t kMostTopForms = 45, kMostLowerForms = 210;
 
 struct TBounds {
   const std::array<TLatticeVector, kMax>& gamma;
@@ -494,31 +494,35 @@ class TPointSearch {
   }
 
   // Narrows [least, largest] by the vertex forms of level k where it has
-  // them, the top level's or the next's (those made, and bounded over the
-  // box, the first time a listing reaches the level); false once over the
-  // budget of nodes, which the forms' work is counted in.
+  // them, the top level's or those of a level below (made, and bounded over
+  // the box, the first time a listing reaches the level); false once over
+  // the budget of nodes, which the forms' work is counted in.
   bool NarrowAtVertexLevel(std::size_t k, TInt128& least, TInt128& largest) {
     if (k == 0 || k + kVertexLevels < box_.n) return true;
-    if (k + 1 == box_.n) {
-      const auto count = static_cast<std::int64_t>(bounds_.topForms.size());
-      nodes_ += (count + kVertexFormsPerTry - 1) / kVertexFormsPerTry;
+    const std::size_t below = box_.n - 1 - k;
+    if (below == 0) {
+      nodes_ += TriesOfBounds(bounds_.topForms.size());
       if (nodes_ > mostNodes_) return false;
       NarrowByVertexForms(k, bounds_.topForms, bounds_.top, least, largest);
       return true;
     }
-    if (nextForms_ == nullptr) {
+    TLowerLevel& lower = lower_[below - 1];
+    if (lower.forms == nullptr) {
       std::int64_t made = 0;
-      nextForms_ = &lattice_.NextLevelForms(made);
-      const auto count = static_cast<std::int64_t>(nextForms_->size());
-      nodes_ += made * kTriesPerFormMade + count / kRangesPerTry;
+      lower.forms = &lattice_.LowerLevelForms(below, made);
+      nodes_ +=
+          made * kTriesPerFormMade + static_cast<std::int64_t>(lower.forms->size()) / kRangesPerTry;
       if (nodes_ > mostNodes_) return false;
-      BoundVertexForms(box_, *nextForms_, bounds_.most, next_);
+      BoundVertexForms(box_, *lower.forms, bounds_.most, lower.bounds);
     }
-    const auto count = static_cast<std::int64_t>(nextForms_->size());
-    nodes_ += (count + kVertexFormsPerTry - 1) / kVertexFormsPerTry;
+    nodes_ += TriesOfBounds(lower.forms->size());
     if (nodes_ > mostNodes_) return false;
-    NarrowByVertexForms(k, *nextForms_, next_, least, largest);
+    NarrowByVertexForms(k, *lower.forms, lower.bounds, least, largest);
     return true;
+  }
+
+  static std::int64_t TriesOfBounds(std::size_t forms) {
+    return (static_cast<std::int64_t>(forms) + kVertexFormsPerTry - 1) / kVertexFormsPerTry;
   }
 
   // floor and ceil of a / b for b > 0, whatever their size.
@@ -608,9 +612,13 @@ class TPointSearch {
   const TPreparedLattice& lattice_;
   const TWideBox& box_;
   const TBounds& bounds_;
-  // The next level's vertex forms and their bounds, once reached.
-  const std::vector<TVertexForm>* nextForms_ = nullptr;
-  std::array<TVertexBound, kMostNextForms> next_{};
+  // The vertex forms of the levels below the top and their bounds, once
+  // reached.
+  struct TLowerLevel {
+    const std::vector<TVertexForm>* forms = nullptr;
+    std::array<TVertexBound, kMostLowerForms> bounds{};
+  };
+  std::array<TLowerLevel, kVertexLevels - 1> lower_{};
   std::int64_t mostNodes_;
   std::size_t mostPoints_;  // the size points_ may reach
   std::vector<TLatticeVector>& points_;
@@ -648,15 +656,18 @@ TPreparedLattice::TPreparedLattice(const TLatticeBox& box, TBasis basis) : box_(
   topForms_ = VertexFormsOf(wide.basis, wide.n, wide.m, scale, reach, wide.n - 1);
 }
 
-const std::vector<TVertexForm>& TPreparedLattice::NextLevelForms(std::int64_t& made) const {
+const std::vector<TVertexForm>& TPreparedLattice::LowerLevelForms(std::size_t below,
+                                                                  std::int64_t& made) const {
   made = 0;
-  if (!nextForms_) {
+  std::optional<std::vector<TVertexForm>>& forms = lowerForms_[below - 1];
+  if (!forms) {
     const TWideBox wide = Widen(box_);
-    const std::size_t level = wide.n >= 2 ? wide.n - 2 : 0;
-    nextForms_ = VertexFormsOf(wide.basis, wide.n, wide.m, Scales(wide), Reach(wide), level);
-    made = static_cast<std::int64_t>(SupportsOf(level, wide.m));
+    // Level n - 1 - below; none where that is level 0 or below.
+    const std::size_t level = wide.n > below + 1 ? wide.n - 1 - below : 0;
+    forms = VertexFormsOf(wide.basis, wide.n, wide.m, Scales(wide), Reach(wide), level);
+    made = level > 0 ? static_cast<std::int64_t>(SupportsOf(level, wide.m)) : 0;
   }
-  return *nextForms_;
+  return *forms;
 }
 
 TListing TPreparedLattice::ListPoints(const TLatticeBox& box, std::int64_t mostNodes,

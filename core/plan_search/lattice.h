@@ -58,6 +58,10 @@ struct TListing {
 inline constexpr int kMaxWideLatticeDimension = kMaxLatticeDimension + kMaxLatticeConstraints;
 using TWideLatticeVector = std::array<TInt128, kMaxWideLatticeDimension>;
 
+// The top levels of a listing whose ranges vertex forms make exact: three
+// (doc: "Exact ranges at the top levels").
+inline constexpr std::size_t kVertexLevels = 3;
+
 // An integer form on the wider space (the points' coordinates, then the
 // constraints' values) that bounds coefficient a_level of the points in a
 // box, given the coefficients above it: it vanishes on the basis vectors
@@ -100,15 +104,15 @@ class TPreparedLattice {
   // the basis vectors (doc: "Listing the points").
   std::array<TWideLatticeVector, kMaxLatticeDimension> forms_{};
   std::array<TLatticeVector, kMaxLatticeDimension> gamma_{};
-  // The vertex forms of the top level, and of the next, made when a listing
-  // first reaches it.
+  // The vertex forms of the top level, and of the levels below it, made
+  // when a listing first reaches each.
   std::vector<TVertexForm> topForms_;
-  mutable std::optional<std::vector<TVertexForm>> nextForms_;
+  mutable std::array<std::optional<std::vector<TVertexForm>>, kVertexLevels - 1> lowerForms_;
 
  public:
-  // The forms of the level below the top; made now where they are not yet,
-  // which then costs `made` systems solved (else 0).
-  const std::vector<TVertexForm>& NextLevelForms(std::int64_t& made) const;
+  // The forms of the level `below` levels under the top (1 or 2); made now
+  // where they are not yet, which then costs `made` systems solved (else 0).
+  const std::vector<TVertexForm>& LowerLevelForms(std::size_t below, std::int64_t& made) const;
 };
 
 }  // namespace transport

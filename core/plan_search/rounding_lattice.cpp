@@ -534,7 +534,11 @@ bool TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
     }
     lattice = &bases_.Keep(shape, TPreparedLattice(LatticeOf({grids, 0})));
   }
+  // Room for the candidates allowed at once (the plan search's 512), so that
+  // the vector does not grow, with its old and new storage held together.
+  constexpr std::size_t kRoom = 1024;
   std::vector<TLatticeVector> points;
+  points.reserve(std::min(mostCandidates, kRoom) + 1);
   std::vector<std::int64_t>& plans = candidates_.plans;
   // Every subset of the tie steps, as a mask over the steps.
   for (unsigned parities = 0;; parities = (parities - tieSteps) & tieSteps) {
@@ -589,10 +593,11 @@ const TPreparedLattice* TReducedBases::Find(const TShape& shape) const {
   return nullptr;
 }
 
-const TPreparedLattice& TReducedBases::Keep(const TShape& shape, const TPreparedLattice& lattice) {
+const TPreparedLattice& TReducedBases::Keep(const TShape& shape, TPreparedLattice&& lattice) {
   const std::size_t slot = next_;
   shapes_[slot] = shape;
-  lattices_[slot] = lattice;
+  lattices_[slot].reset();
+  lattices_[slot].emplace(std::move(lattice));
   next_ = (next_ + 1) % kKept;
   count_ = std::min(count_ + 1, kKept);
   return *lattices_[slot];

@@ -54,11 +54,14 @@ class TReducedBases {
 
   // The lattice kept for shape, or null.
   const TPreparedLattice* Find(const TShape& shape) const;
-  // Keeps lattice for shape, in place of the oldest one kept.
-  const TPreparedLattice& Keep(const TShape& shape, const TPreparedLattice& lattice);
+  // Keeps lattice for shape, in place of the oldest one kept (dropped
+  // first, so that two are never held at once).
+  const TPreparedLattice& Keep(const TShape& shape, TPreparedLattice&& lattice);
 
  private:
-  static constexpr std::size_t kKept = 8;  // a few grids of a few bands
+  // A few grids of a few bands: four, with their vertex forms some 114 KB
+  // each at most (as many as eight took no less time).
+  static constexpr std::size_t kKept = 4;
   std::array<TShape, kKept> shapes_{};
   std::array<std::optional<TPreparedLattice>, kKept> lattices_{};
   std::size_t count_ = 0, next_ = 0;
