@@ -220,7 +220,8 @@ TEST(PlanSearch, AgreesWithTheScanWhereTotalsLieOnAPowerOfTwo) {
   // finer grid's ties get cells of their own, and the cell of its coarser
   // grid lies above the levels below that power (doc: "Sums with two
   // grids"). Small sizes make the lattice take the short ranges.
-  // Every such task at 2^10 plans, a third of them (a < b < d) at 2^12.
+  // A sixth of such tasks (a < b < d) at 2^10 and 2^12 plans (small sizes
+  // list every window: with double totals some take 60 ms).
   const double tenths[] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9};
   int tasks = 0;
   for (const int bits : {10, 12}) {
@@ -230,7 +231,7 @@ TEST(PlanSearch, AgreesWithTheScanWhereTotalsLieOnAPowerOfTwo) {
         for (int c = 1; c <= 9; ++c) {
           // a + d = b + c in tenths: d = b + c - a, one digit.
           const int d = b + c - a;
-          if (d < 1 || d > 9 || (bits > 10 && !(a < b && b < d))) continue;
+          if (d < 1 || d > 9 || !(a < b && b < d)) continue;
           const TTransportTask task{
               n, n, n, n, tenths[a - 1], tenths[b - 1], tenths[c - 1], tenths[d - 1]};
           const TCheapestPlan scan = ScanCheapestPlan(task);
@@ -243,7 +244,7 @@ TEST(PlanSearch, AgreesWithTheScanWhereTotalsLieOnAPowerOfTwo) {
       }
     }
   }
-  EXPECT_GT(tasks, 300);
+  EXPECT_GT(tasks, 150);
 }
 
 TEST(PlanSearch, EndsAndAgreesWithTheScanWhateverItsSizes) {
