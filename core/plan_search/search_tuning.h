@@ -68,7 +68,8 @@ struct TSearchTuning {
 };
 
 // Sizes so small that every method runs on ranges of a few thousand plans,
-// which the scan can check: the budget then hardly limits the search.
+// which the scan can check, with a budget of the plans and 2^17 units: every
+// method runs, and the differential test's searches stay short.
 inline constexpr TSearchTuning kSmallSearchSizes{.scanPlansUpTo = 1,
                                                  .scanBandPartsUpTo = 0,
                                                  .scanOpenPlansUpTo = 2,
@@ -78,7 +79,7 @@ inline constexpr TSearchTuning kSmallSearchSizes{.scanPlansUpTo = 1,
                                                  .listingShareOfWindow = 64,
                                                  .candidatesPerListing = 512,
                                                  .giveUpAfterOneIn = 1,
-                                                 .constantWork = 1 << 26};
+                                                 .constantWork = 1 << 17};
 
 struct TSearchOutcome {
   TCheapestPlan cheapest;
