@@ -456,12 +456,15 @@ class TPlanSearch {
     const TCandidates candidates =
         CandidatesAtOrBelow(routes_, band, level, part.first, part.last, budget_.Left(),
                             static_cast<std::size_t>(tuning_.candidatesPerListing),
-                            search.negligible, bases_, allowed / work::kTry);
+                            search.negligible, bases_, allowed / work::kTry,
+                            tuning_.scanCheaperWindows ? window * work::kScannedPlan
+                                                       : std::numeric_limits<std::int64_t>::max());
     budget_.Charge(candidates.work);
     switch (candidates.listing) {
       case TCandidateListing::Unmodelled:
       case TCandidateListing::Unconstrained:
-        // The lattice says nothing of these plans: they are scanned.
+      case TCandidateListing::CheaperToScan:
+        // The lattice says nothing of these plans, or would cost more: they are scanned.
         found = Scan(level, part.first, part.last, direction);
         return true;
       case TCandidateListing::TooMuchWork:

@@ -415,6 +415,48 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
   }
 }
 
+TEST(PlanSearch, ScansTheWindowsWhoseListingCostsMoreToSetUp) {
+  // A window whose lattices to reduce and cells to set up would cost more
+  // than its scan is scanned, not listed (doc: "What is still scanned, and
+  // why"). With the small sizes every window of these ranges is that short:
+  // the search lists none of them where told to choose, lists them where
+  // told to list every window, and agrees with the scan both ways.
+  TSearchTuning choosing = kSmallSearchSizes;
+  choosing.scanCheaperWindows = true;
+  const double tenth = 0x1.999999999999bp-4;  // 53 bits
+  const TTransportTask listed[] = {
+      {8192, 8192, 8192, 8192, tenth, tenth, tenth, tenth},
+      {8192, 8192, 8192, 8192, tenth, 0x1.3333333333335p-4, tenth, 0x1.3333333333335p-4},
+      {4096, 4096, 6321, 1871, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5,
+       0x1.b7aa54660b1a5p+5},
+  };
+  constexpr unsigned kLattice = 1u << static_cast<unsigned>(TSearchPath::LatticePoints);
+  for (const TTransportTask& task : listed) {
+    const TCheapestPlan scan = ScanCheapestPlan(task);
+    const TSearchOutcome everyWindow = RunPlanSearch(task, kSmallSearchSizes);
+    const TSearchOutcome chosen = RunPlanSearch(task, choosing);
+    if (kHasExtendedPrecision) {
+      EXPECT_NE(everyWindow.paths & kLattice, 0u) << test_support::Describe(task);
+    }
+    EXPECT_EQ(chosen.paths & kLattice, 0u) << test_support::Describe(task);
+    EXPECT_TRUE(test_support::SameResult(everyWindow.cheapest, scan))
+        << test_support::Describe(task);
+    EXPECT_TRUE(test_support::SameResult(chosen.cheapest, scan)) << test_support::Describe(task);
+  }
+  // Random tasks of every kind of cost, the choice made on each window.
+  test_support::TTaskMaker maker(20260102);
+  for (int i = 0; i < 500; ++i) {
+    const auto& kind =
+        test_support::kCostKinds[static_cast<std::size_t>(i) % std::size(test_support::kCostKinds)];
+    const TTransportTask task = maker.Make(kind.kind, kind.longRanges ? 6000 : 2000);
+    const TSearchOutcome outcome = RunPlanSearch(task, choosing);
+    const TCheapestPlan scan = ScanCheapestPlan(task);
+    EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+        << kind.name << ", " << test_support::Describe(task) << ": X11 "
+        << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
+  }
+}
+
 TEST(FeasibleRange, CoversExactlyThePlansWithNoNegativeShipment) {
   for (const SearchCase& c : kSearchCases) {
     const TFeasibleRange range = FeasibleRange(c.task);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -96,7 +97,8 @@ class TResidueQuestion {
         negligible_(negligible),
         bases_(bases) {}
 
-  TCandidates Run(std::int64_t mostWork, std::size_t mostCandidates, std::int64_t mostTries);
+  TCandidates Run(std::int64_t mostWork, std::size_t mostCandidates, std::int64_t mostTries,
+                  std::int64_t scanWork);
 
  private:
   // One choice of grid for each sum with two, and of parity for each step
@@ -131,6 +133,11 @@ class TResidueQuestion {
   void AddSumConstraints(TLatticeBox& box) const;
   TLatticeBox LatticeOf(const TCell& cell) const;
   TReducedBases::TShape ShapeOf(unsigned grids) const;
+  // The steps with a cell for each parity, as a mask, for the choice of grids.
+  unsigned TieSteps(unsigned grids) const;
+  // The work of the listing's set-up: the lattices not kept yet, reduced,
+  // and every cell's box and bounds (work.h).
+  std::int64_t SetUpWork() const;
   // Lists every cell of parities for the choice of grids into candidates_;
   // false where the work or the candidates ran out.
   bool ListCells(unsigned grids, std::int64_t mostWork, std::size_t mostCandidates);
@@ -510,6 +517,28 @@ TReducedBases::TShape TResidueQuestion::ShapeOf(unsigned grids) const {
   return shape;
 }
 
+unsigned TResidueQuestion::TieSteps(unsigned grids) const {
+  unsigned tieSteps = 0;
+  for (std::size_t s = 0; s < kSteps; ++s) {
+    if (TiesOften(s, grids)) tieSteps |= 1u << s;
+  }
+  return tieSteps;
+}
+
+std::int64_t TResidueQuestion::SetUpWork() const {
+  std::int64_t dimension = 1;
+  for (const bool in : inLattice_) dimension += in ? 1 : 0;
+  std::int64_t work = 0;
+  for (unsigned grids = 0; grids < (1u << straddlingCount_); ++grids) {
+    if (CellAboveLevel(grids)) continue;
+    if (bases_.Find(ShapeOf(grids)) == nullptr) {
+      work += work::kPreparationPerDimensionSquared * dimension * dimension;
+    }
+    work += work::kCell << std::popcount(TieSteps(grids));
+  }
+  return work;
+}
+
 bool TResidueQuestion::Afford(std::int64_t cost, std::int64_t mostWork) {
   if (candidates_.work + cost > mostWork) return false;
   candidates_.work += cost;
@@ -520,10 +549,7 @@ bool TResidueQuestion::Afford(std::int64_t cost, std::int64_t mostWork) {
 // once (or kept from an earlier window), with the cells' origins and boxes.
 bool TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
                                  std::size_t mostCandidates) {
-  unsigned tieSteps = 0;
-  for (std::size_t s = 0; s < kSteps; ++s) {
-    if (TiesOften(s, grids)) tieSteps |= 1u << s;
-  }
+  const unsigned tieSteps = TieSteps(grids);
   const TReducedBases::TShape shape = ShapeOf(grids);
   const TPreparedLattice* lattice = bases_.Find(shape);
   if (lattice == nullptr) {
@@ -563,12 +589,16 @@ bool TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
 }
 
 TCandidates TResidueQuestion::Run(std::int64_t mostWork, std::size_t mostCandidates,
-                                  std::int64_t mostTries) {
+                                  std::int64_t mostTries, std::int64_t scanWork) {
   mostTries_ = mostTries;
   candidates_.work = work::kResidueQuestion;
   try {
     if (const auto listing = Prepare()) {
       candidates_.listing = *listing;
+      return candidates_;
+    }
+    if (SetUpWork() > scanWork) {
+      candidates_.listing = TCandidateListing::CheaperToScan;
       return candidates_;
     }
     for (unsigned grids = 0; grids < (1u << straddlingCount_); ++grids) {
@@ -606,9 +636,10 @@ const TPreparedLattice& TReducedBases::Keep(const TShape& shape, TPreparedLattic
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
                                 std::int64_t first, std::int64_t last, std::int64_t mostWork,
                                 std::size_t mostCandidates, TNegligibleSteps negligible,
-                                TReducedBases& bases, std::int64_t mostTries) {
+                                TReducedBases& bases, std::int64_t mostTries,
+                                std::int64_t scanWork) {
   return TResidueQuestion(routes, band, level, first, last, negligible, bases)
-      .Run(mostWork, mostCandidates, mostTries);
+      .Run(mostWork, mostCandidates, mostTries, scanWork);
 }
 
 }  // namespace transport

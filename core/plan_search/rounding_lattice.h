@@ -29,6 +29,8 @@ enum class TCandidateListing : unsigned char {
   Unmodelled,     // the band's rounding does not fit the lattice (a sum whose input
                   // may lie in more than two binades, more than two such sums, or a
                   // value of the lattice's arithmetic past 128 bits)
+  CheaperToScan,  // the lattices to prepare and the cells to set up would cost more
+                  // than the scan of the window (scanWork): nothing listed
 };
 
 struct TCandidates {
@@ -75,7 +77,9 @@ enum class TNegligibleSteps : unsigned char { LeftFree, InTheLattice };
 // The plans of [first, last], a window of band, that may have t(x) <=
 // level, with at most mostWork work done (units of the scan's cost per
 // plan, work.h; the bounds of the residues are done whatever it is), at
-// most mostTries tries of the listings and mostCandidates found.
+// most mostTries tries of the listings and mostCandidates found; nothing
+// more than the residues' bounds where the lattices' preparation and the
+// cells' set-up would cost more than scanWork.
 // Preconditions: band models routes over a range holding [first, last];
 // first <= last; level is finite and not negative; bases serves this task
 // only.
@@ -83,6 +87,7 @@ TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extend
                                 std::int64_t first, std::int64_t last, std::int64_t mostWork,
                                 std::size_t mostCandidates, TNegligibleSteps negligible,
                                 TReducedBases& bases,
-                                std::int64_t mostTries = std::numeric_limits<std::int64_t>::max());
+                                std::int64_t mostTries = std::numeric_limits<std::int64_t>::max(),
+                                std::int64_t scanWork = std::numeric_limits<std::int64_t>::max());
 
 }  // namespace transport

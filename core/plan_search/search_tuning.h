@@ -65,6 +65,10 @@ struct TSearchTuning {
   // a search of a few thousand plans can finish (doc: "Choices and
   // measurements").
   std::int64_t constantWork = 1024;
+  // Windows whose lattices and cells would cost more to set up than a scan
+  // of their plans are scanned (work.h); the small sizes list them all the
+  // same, so that the lattice runs on short ranges.
+  bool scanCheaperWindows = true;
 };
 
 // Sizes so small that every method runs on ranges of a few thousand plans,
@@ -79,7 +83,8 @@ inline constexpr TSearchTuning kSmallSearchSizes{.scanPlansUpTo = 1,
                                                  .listingShareOfWindow = 64,
                                                  .candidatesPerListing = 512,
                                                  .giveUpAfterOneIn = 1,
-                                                 .constantWork = 1 << 17};
+                                                 .constantWork = 1 << 17,
+                                                 .scanCheaperWindows = false};
 
 struct TSearchOutcome {
   TCheapestPlan cheapest;
