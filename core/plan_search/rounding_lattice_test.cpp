@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -246,14 +247,17 @@ const Family kFamilies[] = {
 };
 
 // Checks the candidates of [first, last] within band at the levels a
-// search asks about, and at the totals of two plans of the window (a plan
-// whose total is the level has its residues at the edge of what the slack
-// allows).
+// search asks about, and at the totals of the window's ends and of two
+// plans inside it: a plan whose total is the level has its residues at the
+// edge of what the slack allows, and at an end of the window its counts
+// are at their extremes, where the bounds of the costs' fractions are.
 ::testing::AssertionResult ListsAtTheLevels(const TTransportTask& task, const TRoutes& routes,
                                             const TBand& band, std::int64_t first,
                                             std::int64_t last, std::mt19937_64& random,
                                             std::array<int, 2>& listed, TKeptBases& kept) {
   std::vector<Extended> levels = LevelsOf(task, first, last);
+  levels.push_back(PlanTotal(task, static_cast<std::int32_t>(first)));
+  levels.push_back(PlanTotal(task, static_cast<std::int32_t>(last)));
   for (int k = 0; k < 2; ++k) {
     levels.push_back(PlanTotal(task, static_cast<std::int32_t>(Uniform(random, first, last))));
   }
@@ -290,6 +294,21 @@ TEST(CandidatesAtOrBelow, ListEveryPlanOfFamiliesBuiltForTheirBounds) {
                                      random, listed, kept))
             << family.name << ": " << test_support::Describe(task);
       }
+      // Narrow windows, where the counts hardly move and the bounds of the
+      // costs' fractions are tight, at the totals of each of their plans.
+      for (const std::int64_t width : {2, 3, 5}) {
+        const std::int64_t first =
+            Uniform(random, range.Low, std::max<std::int64_t>(range.Low, range.High - width + 1));
+        const std::int64_t last = std::min<std::int64_t>(range.High, first + width - 1);
+        const TBand band = ModelBand(routes, first, last);
+        for (std::int64_t x = first; x <= last; ++x) {
+          ASSERT_TRUE(ListsEveryPlanAtOrBelow(task, routes, band,
+                                              PlanTotal(task, static_cast<std::int32_t>(x)), first,
+                                              last, listed, kept))
+              << family.name << ": " << test_support::Describe(task) << ", window " << first << ".."
+              << last;
+        }
+      }
       for (int window = 0; window < 3; ++window) {
         const std::int64_t first =
             Uniform(random, range.Low, std::max(range.Low, range.High - 100));
@@ -303,6 +322,117 @@ TEST(CandidatesAtOrBelow, ListEveryPlanOfFamiliesBuiltForTheirBounds) {
     }
     // The family reaches the lattice.
     EXPECT_GT(listed[0] + listed[1], 20) << family.name;
+  }
+}
+
+TEST(CandidatesAtOrBelow, ListEveryPlanOfWindowsWhereABoundIsTight) {
+  // Windows of tasks of the families above where a bound one unit (or one
+  // grid) tighter than the code's loses a plan; each at the totals of the
+  // window's plans (of a wide window: the least sixteen, its ends', and the
+  // levels a search asks about). In a narrow window the counts hardly move,
+  // so the bounds of the costs' fractions of a unit are tight.
+  struct Case {
+    const char* name;
+    TTransportTask task;
+    std::int64_t bandFirst, bandLast;  // the band modelled
+    std::int64_t first, last;          // the window listed
+  };
+  const Case cases[] = {
+      {"{a, a, b, b}, b 71 binades below: the fractions of b at one plan",
+       {5084, 6042, 6030, 5096, 0x1.223d4862e1ad1p+67, 0x1.223d4862e1ad1p+67, 0x1.acb286c34e007p-5,
+        0x1.acb286c34e007p-5},
+       141,
+       225,
+       179,
+       180},
+      {"the same task, a window of three plans",
+       {5084, 6042, 6030, 5096, 0x1.223d4862e1ad1p+67, 0x1.223d4862e1ad1p+67, 0x1.acb286c34e007p-5,
+        0x1.acb286c34e007p-5},
+       141,
+       225,
+       216,
+       218},
+      {"the same task, an error below the unit",
+       {5084, 6042, 6030, 5096, 0x1.223d4862e1ad1p+67, 0x1.223d4862e1ad1p+67, 0x1.acb286c34e007p-5,
+        0x1.acb286c34e007p-5},
+       2434,
+       3277,
+       2645,
+       2646},
+      {"{a, b, a, b}, b 68 binades below: the fractions of b at one plan",
+       {6010, 7512, 7457, 6065, 0x1.7bdcfb7fbd86fp+19, 0x1.30eb0e19b184p-49, 0x1.7bdcfb7fbd86fp+19,
+        0x1.30eb0e19b184p-49},
+       89,
+       159,
+       133,
+       134},
+      {"{b + c, b, c, 0}, b + c rounded: the sloped sum at its lower bound",
+       {5760, 6559, 5906, 6413, 0x1.010efbbeeaf1ap+12, 0x1.dc144d04ab9b8p+11, 0x1.304d53c9523d8p+8,
+        0},
+       1020,
+       1354,
+       1020,
+       1354},
+      {"{4b, b, 5b, 2b}, 5b rounded: the sloped sum at its lower bound",
+       {1995, 2250, 2127, 2118, 0x1.6b63bfd09f83fp+28, 0x1.6b63bfd09f83fp+26, 0x1.c63cafc4c764fp+28,
+        0x1.6b63bfd09f83fp+27},
+       91,
+       180,
+       91,
+       180},
+      {"{b + c, b, c, t}, t 70 binades below: the sum's bound with the offsets",
+       {8745, 9134, 8790, 9089, 0x1.076798d44d796p-5, 0x1.3af8ab1371718p-9, 0x1.e7701c462cc48p-6,
+        0x1.d5e634f9c9b33p-76},
+       2087,
+       3593,
+       2087,
+       3086},
+      {"{a, b, a, b}, b 72 binades below: the sum's bound with the offsets",
+       {4843, 5563, 4996, 5410, 0x1.dc65c8b67c613p+23, 0x1.5cb554c3c3c58p-49, 0x1.dc65c8b67c613p+23,
+        0x1.5cb554c3c3c58p-49},
+       71,
+       134,
+       71,
+       134},
+      {"{b + c, b, c, 0}: a sum over three binades",
+       {7134, 7732, 7717, 7149, 0x1.1c68256a432d5p+2, 0x1.37eb9bacdddc8p-1, 0x1.ead563e94ee38p+1,
+        0},
+       458,
+       958,
+       458,
+       958},
+      {"{b + c, b, c, 0}: a sum over three binades, a wider window",
+       {5826, 6518, 6267, 6077, 0x1.1ca9b4de09576p+15, 0x1.92c0005ca0428p+13, 0x1.6ff3698dc28d8p+14,
+        0},
+       749,
+       2228,
+       749,
+       2228},
+  };
+  for (const Case& c : cases) {
+    const TRoutes routes = RoutesOf(c.task);
+    const TBand band = ModelBand(routes, c.bandFirst, c.bandLast);
+    std::vector<Extended> totals;
+    for (std::int64_t x = c.first; x <= c.last; ++x) {
+      totals.push_back(PlanTotal(c.task, static_cast<std::int32_t>(x)));
+    }
+    std::vector<Extended> levels = totals;
+    if (totals.size() > 32) {
+      std::sort(totals.begin(), totals.end());
+      totals.erase(std::unique(totals.begin(), totals.end()), totals.end());
+      levels = LevelsOf(c.task, c.first, c.last);
+      levels.insert(levels.end(), totals.begin(),
+                    totals.begin() + std::min<std::ptrdiff_t>(16, std::ssize(totals)));
+      levels.push_back(PlanTotal(c.task, static_cast<std::int32_t>(c.first)));
+      levels.push_back(PlanTotal(c.task, static_cast<std::int32_t>(c.last)));
+    }
+    std::array<int, 2> listed{};
+    TKeptBases kept;
+    for (const Extended level : levels) {
+      EXPECT_TRUE(
+          ListsEveryPlanAtOrBelow(c.task, routes, band, level, c.first, c.last, listed, kept))
+          << c.name;
+    }
   }
 }
 
