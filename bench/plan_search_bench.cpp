@@ -162,7 +162,7 @@ TMeasuredSearch MeasureSearch(const TTransportTask& task, const TSearchTuning& t
     gAllocations.cap = before + kSearchMemoryCap;
     const auto start = TClock::now();
     try {
-      const TSearchOutcome outcome = transport::RunPlanSearch(task, tuning);
+      TSearchOutcome outcome = transport::RunPlanSearch(task, tuning);
       benchmark::DoNotOptimize(outcome);
       const double seconds = SecondsSince(start);
       if (call == 0) {
@@ -191,7 +191,7 @@ std::int64_t PlansOf(const TTransportTask& task) {
 // The scan of every plan, timed once.
 std::pair<TCheapestPlan, double> TimeScan(const TTransportTask& task) {
   const auto start = TClock::now();
-  const TCheapestPlan scanned = transport::ScanCheapestPlan(task);
+  TCheapestPlan scanned = transport::ScanCheapestPlan(task);
   benchmark::DoNotOptimize(scanned);
   return {scanned, SecondsSince(start)};
 }
