@@ -62,13 +62,15 @@ struct TAllocations {
   std::size_t cap = SIZE_MAX;  // the most bytes that may be held
 };
 TAllocations gAllocations;
-constexpr std::size_t kHeader = alignof(std::max_align_t);
+// The alignment operator new promises (16 on x86-64, where max_align_t has
+// only 8 with -mlong-double-64 while 128-bit integers need 16).
+constexpr std::size_t kHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 void* Allocate(std::size_t size) {
   if (size > gAllocations.cap - std::min(gAllocations.cap, gAllocations.current)) {
     throw std::bad_alloc();
   }
-  void* block = std::malloc(size + kHeader);
+  void* block = std::aligned_alloc(kHeader, (size + 2 * kHeader - 1) / kHeader * kHeader);
   if (block == nullptr) throw std::bad_alloc();
   *static_cast<std::size_t*>(block) = size;
   gAllocations.current += size;
