@@ -1,10 +1,11 @@
 // FindCheapestPlan against the reference scan on random tasks of every kind
 // of cost, and on the widest ranges against results stored from the scan.
-// Three random tasks in four run the search with its method sizes set small
-// (and one of them with few tries for each listing of lattice points), so
-// that every method (error bounds, bands, the lattice, its budgets) meets
-// ranges that the scan can check; ranges too short for the usual sizes
-// always take small ones, so that no task compares the scan with itself.
+// Five random tasks in eight run the search with its method sizes set small
+// (one of them with few tries for each listing of lattice points), so that
+// every method (error bounds, bands, the lattice, its budgets) meets ranges
+// that the scan can check; ranges too short for the usual sizes take them
+// without their scan of few plans, so that no task compares the scan with
+// itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,23 +42,28 @@ unsigned long FromEnvironment(const char* name, unsigned long otherwise) {
   return text != nullptr && *text != '\0' ? std::strtoul(text, nullptr, 10) : otherwise;
 }
 
-// The sizes a task's search runs with. Ranges below the usual sizes'
-// least would only be scanned: they take the small sizes, or sizes that also
-// make the listings run out of tries and candidates (windows of at least 4
-// plans, so that a window cut to a quarter keeps a plan).
+// The sizes a task's search runs with: the usual sizes, where a
+// range too short for them (which they would only scan) takes them without
+// that scan, so that the bounds decide what they can and the open plans
+// are scanned; the small sizes; and sizes that also make the listings run
+// out of tries and candidates (windows of at least 4 plans, so that a
+// window cut to a quarter keeps a plan).
 struct TTunings {
-  TSearchTuning usual{}, small = kSmallSearchSizes, fewTries = kSmallSearchSizes;
+  TSearchTuning usual{}, usualShort{}, small = kSmallSearchSizes, fewTries = kSmallSearchSizes;
   TTunings() {
+    usualShort.scanFewerThan = 2;
     fewTries.scanOpenPlansUpTo = 3;
     fewTries.denseWindow = 16;
     fewTries.triesPerListing = 48;
     fewTries.candidatesPerListing = 6;
   }
-  // Of the task-th task, with plans plans.
+  // Of the task-th task, with plans plans: half the tasks take the small
+  // sizes, three in eight the usual ones, one in eight few tries.
   std::pair<const char*, const TSearchTuning*> For(int task, std::int64_t plans) const {
-    if (task % 4 == 1 && plans >= usual.scanFewerThan) return {"", &usual};
-    if (task % 4 == 3) return {", few tries", &fewTries};
-    return {", small sizes", &small};
+    if (task % 2 == 0) return {", small sizes", &small};
+    if (task % 8 == 7) return {", few tries", &fewTries};
+    if (plans >= usual.scanFewerThan) return {"", &usual};
+    return {", usual sizes, no scan of few plans", &usualShort};
   }
 };
 

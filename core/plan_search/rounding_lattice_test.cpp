@@ -37,7 +37,7 @@ using TKeptBases = std::array<TReducedBases, 2>;
   for (const TNegligibleSteps negligible :
        {TNegligibleSteps::LeftFree, TNegligibleSteps::InTheLattice}) {
     TReducedBases& bases = kept[static_cast<std::size_t>(negligible)];
-    const std::int64_t mostWork = negligible == TNegligibleSteps::LeftFree ? 1 << 22 : 1 << 18;
+    const std::int64_t mostWork = negligible == TNegligibleSteps::LeftFree ? 1 << 22 : 1 << 15;
     const TCandidates candidates =
         CandidatesAtOrBelow(routes, band, level, first, last, mostWork,
                             static_cast<std::size_t>(8 * mostWork), negligible, bases);
