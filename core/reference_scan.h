@@ -2,12 +2,12 @@
 // design writes it out. It defines the right answer; FindCheapestPlan must
 // return the same plan and total, bit for bit, on every task.
 //
-// Precondition: CheckTask(task) found no fault.
+// Precondition of every function here: CheckTask(task) found no fault.
 #pragma once
 
 #include <cstdint>
 
-#include "core/plan_search/plans.h"
+#include "core/plans.h"
 
 namespace transport {
 
@@ -20,5 +20,26 @@ TCheapestPlan ScanCheapestPlan(const TTransportTask& task);
 // The same scan of the plans first to last only (64-bit, so that the range
 // may end at INT32_MAX). Precondition: FeasibleRange(task) holds both.
 TCheapestPlan ScanCheapestPlan(const TTransportTask& task, std::int64_t first, std::int64_t last);
+
+// Where a scan stands after some plans: the best plan so far, its total as
+// evaluated, and that total as stored.
+struct TScanState {
+  std::int64_t best;
+  Extended bestTotal;
+  double stored;
+};
+
+// The state after the scan's first plan, first.
+TScanState StartScan(const TTransportTask& task, std::int64_t first);
+
+// The scan continued over the plans first to last (none where first >
+// last), from state, the state after the plans before first: the scan's
+// one loop, which ScanCheapestPlan runs too. Precondition: FeasibleRange(task)
+// holds first to last.
+TScanState ContinueScan(const TTransportTask& task, TScanState state, std::int64_t first,
+                        std::int64_t last);
+
+// The cheapest plan of a state.
+TCheapestPlan CheapestOf(const TTransportTask& task, const TScanState& state);
 
 }  // namespace transport

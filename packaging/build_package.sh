@@ -11,8 +11,9 @@
 # and the newer release's build the newer package), ~deb<codename> where
 # os-release has no VERSION_ID (testing, unstable: above the stable
 # release's build). The entry's date is that of the newest commit in a git
-# checkout, else SOURCE_DATE_EPOCH's, else now; dpkg-buildpackage takes
-# SOURCE_DATE_EPOCH from it, so that two builds of a commit are the same.
+# checkout, else SOURCE_DATE_EPOCH's, else a second after the entry below
+# it; dpkg-buildpackage takes SOURCE_DATE_EPOCH from it, so that two builds
+# of a commit, or of a copy without git, are the same.
 # The rebuild for Debian 12 also carries a lintian override for its older
 # lintian (below).
 # Usage: packaging/build_package.sh <folder> [dpkg-buildpackage option...]
@@ -46,10 +47,12 @@ else
 fi
 release="${NAME:-Linux} ${VERSION_ID:+$VERSION_ID (}$codename${VERSION_ID:+)}"
 
-if git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null | grep -qxF "$source_dir"; then
+# The date of what is built, never the clock's: two builds of the same
+# files are the same.
+if command -v git >/dev/null && git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null | grep -qxF "$source_dir"; then
   date=$(git -C "$source_dir" log -1 --format=%ct)
 else
-  date=${SOURCE_DATE_EPOCH:-$(date +%s)}
+  date=${SOURCE_DATE_EPOCH:-$base_date}
 fi
 # A changelog entry must be newer than the one before it.
 [ "$date" -gt "$base_date" ] || date=$((base_date + 1))
@@ -73,6 +76,13 @@ source_files 'debian/*' | tar -c -T - | tar -x -C "$tree"
   cat debian/changelog
 } >"$tree/debian/changelog"
 
+# dpkg 1.22.13 (Debian 13) made Rules-Requires-Root default to no, and
+# debian/control leaves it out as newer lintians ask; before, the binary
+# targets would run as root (fakeroot), and Debian 12's lintian asks for it.
+if dpkg --compare-versions "$(dpkg-query -W -f '${Version}' dpkg-dev)" lt 1.22.13; then
+  sed -i '/^Source:/a Rules-Requires-Root: no' "$tree/debian/control"
+fi
+
 # Debian 12's lintian (2.116) knows Debian Policy up to 4.6.2 and warns that
 # the package's 4.7.2 is newer than it can check: the rebuild for Debian 12
 # says so in an override of its own.
@@ -84,5 +94,11 @@ transport2x2 source: newer-standards-version
 OVERRIDE
 fi
 
+# The modes of debian/ as the upstream tarball's, whatever the umask (the
+# source package records them).
+chmod -R u=rwX,go=rX "$tree/debian"
+
 cd "$tree"
-dpkg-buildpackage --no-sign --jobs=auto "$@"
+# -sa: the .changes carries the upstream tarball, as the first upload of
+# each release's rebuild into an archive does (scripts/repository.sh).
+dpkg-buildpackage --no-sign --jobs=auto -sa "$@"

@@ -43,10 +43,7 @@ if [ "${1:-}" = "--in-namespace" ]; then
   work=$2 deb=$3 display=$4
   root=$work/root reference=$work/reference
   mount_root "$root"
-  mkdir "$root/tmp/.X11-unix"
-  mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
-  cp "$work/Xauthority" "$root/tmp/Xauthority"
-  mkdir -m 700 "$root/tmp/runtime"
+  root_x "$root" "$work"
   cp "$deb" "$root/tmp/"
   package=/tmp/$(basename "$deb")
 
@@ -64,29 +61,8 @@ if [ "${1:-}" = "--in-namespace" ]; then
   [ -x "$root/usr/bin/transport2x2" ] || die "the package did not install /usr/bin/transport2x2"
 
   say "starting /usr/bin/transport2x2 in the root on display :$display"
-  chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY=":$display" \
-    XAUTHORITY=/tmp/Xauthority XDG_RUNTIME_DIR=/tmp/runtime /usr/bin/transport2x2 >"$work/program.log" 2>&1 &
-  program=$!
-  window=
-  for _ in $(seq 300); do
-    window=$(DISPLAY=":$display" XAUTHORITY="$work/Xauthority" \
-      xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    cat "$work/program.log" >&2
-    if kill "$program" 2>/dev/null; then
-      die "the window Form1 did not appear within 30 s"
-    fi
-    status=0
-    wait "$program" || status=$?
-    die "the program ended with status $status before its window Form1 appeared"
-  fi
+  root_window "$root" "$display" "$work" "$work/program.log" || die "no window"
   say "the window Form1 appeared (X window $window)"
-  kill "$program"
-  wait "$program" || true
 
   say "apt-get purge transport2x2"
   in_root "$root" apt-get -q purge -y transport2x2 >"$work/apt.log" 2>&1 ||

@@ -32,6 +32,13 @@ fi
 # A packager's newer compiler may warn without failing the build; this one
 # must not.
 ! grep -E -A3 'warning:' "$out/build.log" >&2 || fail "the package build warns (above)"
+# Every compiler command was fortified, as dpkg-buildflags' hardening asks
+# (debian/transport2x2.lintian-overrides says so for lintian, which finds
+# no checked call in the program).
+compiles=$(grep -E '^\[[0-9]+/[0-9]+\] [^ ]*(c\+\+|g\+\+|clang\+\+)[^ ]* .* -c ' "$out/build.log" || true)
+[ -n "$compiles" ] || fail "the build log shows no compiler command (dh_auto_build runs ninja -v)"
+! grep -v -e '-D_FORTIFY_SOURCE=[23] ' <<<"$compiles" | grep . >&2 || fail "the build compiled the above without -D_FORTIFY_SOURCE"
+! grep -v -e ' -O[23s] ' <<<"$compiles" | grep . >&2 || fail "the build compiled the above unoptimised, where fortify does nothing"
 # dh_auto_test ran the core's tests and the window's offscreen ones, and no
 # test on a real display or of the package.
 tests=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$out/build.log" | awk '{ print $4 }' | LC_ALL=C sort)
@@ -56,14 +63,21 @@ done
 root=$out/root
 dpkg-deb -x "$deb" "$root"
 
-# Every lintian tag counts, the pedantic and experimental ones too, on the
-# source and the binaries; an override says its reason beside it (the one of
-# the Debian 12 rebuild, which build_package.sh adds).
+# On a stable release every lintian tag counts, the pedantic and
+# experimental ones too, on the source and the binaries; an override says
+# its reason beside it (the one of the Debian 12 rebuild, which
+# build_package.sh adds). On testing and unstable (no VERSION_ID), whose
+# lintian learns of newer Policy and debhelper levels than the stable
+# releases' tools accept, those notes are shown, and only errors and
+# warnings count.
+fatal=error,warning,info,pedantic,experimental
+# shellcheck source=/dev/null
+(. /etc/os-release && [ -n "${VERSION_ID:-}" ]) || fatal=error,warning
 lintian_status=0
-lintian --pedantic --display-experimental --fail-on error,warning,info,pedantic,experimental \
+lintian --pedantic --display-experimental --fail-on "$fatal" \
   --display-level '>=pedantic' "$changes" >"$out/lintian" 2>&1 || lintian_status=$?
 grep -v '^running with root privileges is not recommended' "$out/lintian" >&2 || true
-[ "$lintian_status" -eq 0 ] || fail "lintian reports the tags above"
+[ "$lintian_status" -eq 0 ] || fail "lintian reports the tags above (counting $fatal)"
 # The developer is named in <developer>, which AppStream 1.0 (Debian 13)
 # brought and 0.16 (Debian 12) reports as an unknown tag: there that one
 # finding is expected, and no other, so that a misspelt tag still fails.
@@ -89,7 +103,9 @@ contents=$(dpkg-deb --contents "$deb")
 for file in usr/bin/transport2x2 "usr/share/applications/$app_id.desktop" \
             "usr/share/icons/hicolor/scalable/apps/$app_id.svg" "usr/share/icons/hicolor/16x16/apps/$app_id.png" \
             "usr/share/icons/hicolor/24x24/apps/$app_id.png" "usr/share/icons/hicolor/32x32/apps/$app_id.png" \
-            "usr/share/icons/hicolor/48x48/apps/$app_id.png" "usr/share/metainfo/$app_id.metainfo.xml" \
+            "usr/share/icons/hicolor/48x48/apps/$app_id.png" "usr/share/icons/hicolor/64x64/apps/$app_id.png" \
+            "usr/share/icons/hicolor/128x128/apps/$app_id.png" "usr/share/icons/hicolor/256x256/apps/$app_id.png" \
+            "usr/share/metainfo/$app_id.metainfo.xml" \
             usr/share/man/man1/transport2x2.1.gz usr/share/man/ru/man1/transport2x2.1.gz \
             usr/share/doc/transport2x2/copyright \
             usr/share/doc/transport2x2/changelog.Debian.gz; do
@@ -103,17 +119,30 @@ for library in libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6; do
   printf '%s\n' "${depended[@]}" | grep -Eq "^$library(t64)? \(>= [0-9]" ||
     fail "the package does not depend on a version of ${library//\\}"
 done
+# The lines marked Recommends: are recommended, not depended on.
+recommends=$(dpkg-deb --field "$deb" Recommends)
+mapfile -t recommended < <(printf '%s\n' "${recommends//, /$'\n'}")
+runtime_list=$(grep -Ev '^[[:space:]]*(#|$)' "$here/runtime-depends")
 while read -r dependency; do
-  printf '%s\n' "${depended[@]}" | grep -qxF "$dependency" || fail "the package does not depend on $dependency"
-done < <(grep -Ev '^[[:space:]]*(#|$)' "$here/runtime-depends")
+  if [[ $dependency == Recommends:* ]]; then
+    dependency=${dependency#Recommends:}
+    dependency=${dependency# }
+    printf '%s\n' "${recommended[@]}" | grep -qxF "$dependency" || fail "the package does not recommend $dependency"
+    ! printf '%s\n' "${depended[@]}" | grep -qxF "$dependency" || fail "the package depends on $dependency, which it only recommends"
+  else
+    printf '%s\n' "${depended[@]}" | grep -qxF "$dependency" || fail "the package does not depend on $dependency"
+  fi
+done <<<"$runtime_list"
+[ "${#recommended[@]}" -eq "$(grep -c '^Recommends:' <<<"$runtime_list")" ] ||
+  fail "the package recommends ${recommends:-nothing}, not what packaging/runtime-depends marks Recommends:"
 # The window's tests run with the same list: each line is a build
 # dependency of the tests too.
 build_depends=$(sed -n '/^Build-Depends:/,/^[^ #]/p' "$source_dir/debian/control" | grep '^ ')
 while read -r dependency; do
-  tested=$(sed 's/ | / <!nocheck> | /g; s/$/ <!nocheck>/' <<<"$dependency")
+  tested=$(sed 's/^Recommends: *//; s/ | / <!nocheck> | /g; s/$/ <!nocheck>/' <<<"$dependency")
   grep -qxF " $tested," <<<"$build_depends" ||
     fail "debian/control does not build-depend on $tested for the tests"
-done < <(grep -Ev '^[[:space:]]*(#|$)' "$here/runtime-depends")
+done <<<"$runtime_list"
 
 # Hardening (lintian does not look for the stack protector) and stripping.
 program=$root/usr/bin/transport2x2

@@ -2,8 +2,9 @@
 # Installs, with apt-get, whatever the named parts of the work need and this
 # machine lacks, on Debian 12 or 13. Parts, by what they serve:
 #   program        building and running the program: compiler, CMake (with
-#                  make, for its default generator, and Ninja), Qt and
-#                  what the window needs at run time (packaging/runtime-depends)
+#                  make, for its default generator, and Ninja), Qt, libxcb (the
+#                  check that the X server answers) and what the window needs at
+#                  run time (packaging/runtime-depends)
 #   build          building and checking the code and its tests: GoogleTest,
 #                  clang-format, clang-tidy, shellcheck, and a widget style
 #                  that the window tests force on the window (Adwaita)
@@ -17,13 +18,17 @@
 #   fuzz           clang, compiler-rt and llvm of the release's default clang
 #   bench          Google Benchmark
 #   install-test   a fresh Debian root to install the package in
+#   repository     the project's signed apt repository (scripts/repository.sh):
+#                  reprepro, and GnuPG to sign it
+#   repository-test  that repository served over HTTP to fresh Debian roots
+#                  (busybox's httpd), and the roots themselves
 # No part: all of them. Runs apt-get as root, or through sudo otherwise.
 # Usage: scripts/setup.sh [part...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 declare -A parts=(
-  [program]="g++ cmake make ninja-build qt6-base-dev"
+  [program]="g++ cmake make ninja-build qt6-base-dev libxcb1-dev"
   [build]="g++ clang cmake make ninja-build clang-format clang-tidy shellcheck googletest libgtest-dev libgmock-dev adwaita-qt6"
   [cross]="g++-aarch64-linux-gnu qemu-user"
   [desktop-tests]="xvfb xauth xdotool openbox x11-utils x11-apps dbus-daemon at-spi2-core python3-pyatspi weston"
@@ -33,8 +38,10 @@ declare -A parts=(
   [fuzz]="cmake ninja-build clang"
   [bench]="g++ cmake ninja-build libbenchmark-dev"
   [install-test]="mmdebstrap xvfb xauth xdotool"
+  [repository]="reprepro gpg gpg-agent"
+  [repository-test]="reprepro gpg gpg-agent busybox mmdebstrap dpkg-dev xvfb xauth xdotool"
 )
-all=(program build cross desktop-tests package debian-checks autopkgtest fuzz bench install-test)
+all=(program build cross desktop-tests package debian-checks autopkgtest fuzz bench install-test repository repository-test)
 asked=("$@")
 [ ${#asked[@]} -gt 0 ] || asked=("${all[@]}")
 
@@ -50,7 +57,9 @@ for part in "${asked[@]}"; do
   # shellcheck disable=SC2206
   wanted+=(${parts[$part]})
   if [ "$part" = program ]; then
-    mapfile -t -O ${#wanted[@]} wanted < <(grep -Ev '^[[:space:]]*(#|$)' "$here/../packaging/runtime-depends")
+    # Its Recommends too: the tests need them.
+    mapfile -t -O ${#wanted[@]} wanted < <(grep -Ev '^[[:space:]]*(#|$)' "$here/../packaging/runtime-depends" |
+      sed 's/^Recommends: *//')
   fi
   [ "$part" != fuzz ] || fuzz=true
   [ "$part" != package ] || package=true

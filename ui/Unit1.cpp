@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
-#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,6 +23,7 @@
 #include "ui/message_box.h"
 #include "ui/panel.h"
 #include "ui/placement.h"
+#include "ui/regional_settings.h"
 #include "ui/window_icon.h"
 
 namespace {
@@ -214,6 +214,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   transport::SpaceAndCondenseToFit(helpFont, transport::HelpLines(), Memo1->TextWidth(),
                                    kHelpWordGap);
   Memo1->setFont(helpFont);
+  // Read letter by letter: in a face whose Latin letters read as themselves.
+  for (const QString& word : transport::HelpLatinWords()) {
+    Memo1->SetFontOf(word, transport::LegibleLatinFont(helpFont));
+  }
   // The designed face's line pitch, whatever the faces that stand in for it
   // declare: 16 lines of the help text in view.
   Memo1->SetLinePitch(kHelpLinePitch);
@@ -242,14 +246,13 @@ void TForm1::Button1Click() {
       Edit8->text().toStdString(), Edit1->text().toStdString(), Edit4->text().toStdString(),
       Edit2->text().toStdString(), Edit3->text().toStdString(),
   };
-  // The decimal separator of the default locale, read afresh at each click.
-  // On Linux Qt takes it from the environment (LC_ALL, LC_NUMERIC, LANG) at
-  // start-up: a change of the desktop's regional settings shows at the next
-  // start.
+  // The regional decimal separator, read afresh at each click. On Linux it
+  // comes from the environment: a change of the desktop's regional settings
+  // shows at the next start.
   const transport::TCalcOutcome outcome = [&] {
     // The search can take seconds, while the window does not answer.
     const transport::BusyCursor busy;
-    return transport::CalculateRequest(texts, QLocale().decimalPoint().toStdString());
+    return transport::CalculateRequest(texts, transport::RegionalDecimalSeparator());
   }();
   if (!outcome.MessageText.empty()) {
     transport::ShowMessage(this, QString::fromStdString(outcome.MessageText));

@@ -1,5 +1,8 @@
 #include "ui/classic_look.h"
 
+#include <QApplication>
+#include <QChildEvent>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPen>
@@ -94,6 +97,38 @@ class ClassicStyle : public QProxyStyle {
   static constexpr int kFocusFrameWidth = 2;
 };
 
+// Hands the look of a widget of the classic style down to what is made
+// inside it later: Qt's own context menus and dialogs are windows, which
+// take the application's style and palette (the desktop's) rather than
+// their parent's. It acts once Qt has polished the new widget with its
+// own style, and before it is laid out for showing.
+class LookInheritance : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ChildPolished) return false;
+    auto* parent = qobject_cast<QWidget*>(watched);
+    auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+    if (!parent || !child) return false;
+    auto* style = dynamic_cast<ClassicStyle*>(parent->style());
+    if (!style || child->style() == style) return false;
+    if (child->isWindow()) child->setPalette(ClassicPalette());
+    child->setStyle(style);
+    for (QWidget* inside : child->findChildren<QWidget*>()) inside->setStyle(style);
+    return false;
+  }
+};
+
+void InheritTheLook() {
+  static LookInheritance* const inheritance = [] {
+    auto* filter = new LookInheritance(qApp);
+    qApp->installEventFilter(filter);
+    return filter;
+  }();
+  (void)inheritance;
+}
+
 }  // namespace
 
 QPalette ClassicPalette() {
@@ -155,6 +190,12 @@ void UseClassicStyle(QWidget* root) {
     root->setStyle(style);
   }
   for (QWidget* widget : root->findChildren<QWidget*>()) widget->setStyle(style);
+  InheritTheLook();
+}
+
+void UseClassicLook(QWidget* window) {
+  window->setPalette(ClassicPalette());
+  UseClassicStyle(window);
 }
 
 }  // namespace transport

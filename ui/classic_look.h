@@ -1,7 +1,9 @@
 // The look the window was drawn with, kept whatever the desktop's theme: the
 // Windows default system colours and one widget style. A dark or
 // high-contrast desktop palette must not darken a box whose text the window
-// pins black.
+// pins black; and what the program opens over the window (the message box,
+// the context menus) looks as the window does, not as the desktop would
+// have it.
 #pragma once
 
 #include <QColor>
@@ -26,6 +28,13 @@ QPalette ClassicPalette();
 // desktop asks for, with a focused push button marked as on Windows (a
 // dotted rectangle inside it and a dark frame); the style object belongs to
 // root. Called again, it gives the widgets made since the same style.
+// Whatever is made inside those widgets later takes the look as soon as Qt
+// has polished it: a widget the style, and a window that one of them opens
+// (a context menu, a dialog) the style and the colours of ClassicPalette.
 void UseClassicStyle(QWidget* root);
+
+// Gives window (a dialog, say) and every widget inside it the style of
+// UseClassicStyle and the colours of ClassicPalette.
+void UseClassicLook(QWidget* window);
 
 }  // namespace transport

@@ -92,6 +92,15 @@ void SpaceHandwritingWords(QFont& font) {
   if (family == kHandwriting || family == kLegibleHandwriting) font.setWordSpacing(3);
 }
 
+QFont LegibleLatinFont(const QFont& handwriting) {
+  const QString family = QFontInfo(handwriting).family();
+  if (family != kHandwriting && family != kLegibleHandwriting) return handwriting;
+  QFont plain = handwriting;
+  plain.setFamilies({kSignsSource});
+  plain.setBold(false);
+  return plain;
+}
+
 namespace {
 
 bool LinesFit(const QFont& font, const QStringList& lines, qreal width) {

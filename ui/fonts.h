@@ -15,6 +15,13 @@ void InstallFontSubstitutes();
 // "Segoe Print": its narrow letters run words together otherwise.
 void SpaceHandwritingWords(QFont& font);
 
+// The face for text that is read letter by letter (an e-mail address, a
+// name in Latin letters) amid the handwriting of font: where that is the
+// face that stands in for "Segoe Print", whose Latin letters read as others
+// («t» as «d», «@» as «0»), the plain face whose regular strokes draw its
+// signs, at font's size and width; else font itself.
+QFont LegibleLatinFont(const QFont& handwriting);
+
 // The narrowest that CondenseToFit makes a face: letters keep four fifths of
 // their width, and read as themselves.
 inline constexpr int kNarrowestStretch = 80;

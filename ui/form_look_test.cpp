@@ -4,6 +4,8 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
@@ -14,7 +16,10 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include "ui/memo.h"
 #include "ui/testing/form_test_case.h"
+#include "ui/testing/memo_view.h"
+#include "ui/testing/message_box_closer.h"
 #include "ui/window_icon.h"
 
 using namespace transport::testing;
@@ -32,6 +37,8 @@ class FormLookTest : public FormTestCase {
   void scrollsInsteadOfMovingControls();
   void lookIgnoresTheDesktopTheme_data();
   void lookIgnoresTheDesktopTheme();
+  void popupsKeepTheLook_data();
+  void popupsKeepTheLook();
   void bakeryCaptionsSitCentred_data();
   void bakeryCaptionsSitCentred();
   void handwritingTakesItsSignsFromOneFace_data();
@@ -42,6 +49,7 @@ class FormLookTest : public FormTestCase {
   void showsItsOwnIcon();
   void iconIsOneDesignAtEverySize_data();
   void iconIsOneDesignAtEverySize();
+  void iconRenditionsAreTheirSvgFiles();
 };
 
 void FormLookTest::startsAsDesigned() {
@@ -171,20 +179,32 @@ void FormLookTest::scrollsInsteadOfMovingControls() {
 
 namespace {
 
-enum class Theme { DarkPalette, HighContrastPalette, EveryRoleMagenta, WindowsStyle, AdwaitaStyle };
+enum class Theme {
+  DarkPalette,
+  DarkPlatformPalette,  // for the application and, as a platform theme sets them, for kinds of
+                        // widget
+  HighContrastPalette,
+  EveryRoleMagenta,
+  WindowsStyle,
+  AdwaitaStyle,
+  AdwaitaDarkStyle
+};
 
 // Sets an application-wide theme, as a desktop would, for its lifetime.
 class ThemeScope {
  public:
   explicit ThemeScope(Theme theme)
       : palette_(QApplication::palette()), style_(QApplication::style()->name()) {
-    if (theme == Theme::WindowsStyle || theme == Theme::AdwaitaStyle) {
-      QApplication::setStyle(theme == Theme::WindowsStyle ? QStringLiteral("Windows")
-                                                          : QStringLiteral("adwaita"));
+    if (theme == Theme::WindowsStyle || theme == Theme::AdwaitaStyle ||
+        theme == Theme::AdwaitaDarkStyle) {
+      QApplication::setStyle(theme == Theme::WindowsStyle   ? QStringLiteral("Windows")
+                             : theme == Theme::AdwaitaStyle ? QStringLiteral("adwaita")
+                                                            : QStringLiteral("Adwaita-Dark"));
       return;
     }
     QPalette palette;
-    const bool dark = theme == Theme::DarkPalette, magenta = theme == Theme::EveryRoleMagenta;
+    const bool dark = theme == Theme::DarkPalette || theme == Theme::DarkPlatformPalette,
+               magenta = theme == Theme::EveryRoleMagenta;
     for (int r = 0; r < QPalette::NColorRoles; ++r) {
       const auto role = static_cast<QPalette::ColorRole>(r);
       const bool isText = role == QPalette::WindowText || role == QPalette::Text ||
@@ -196,7 +216,15 @@ class ThemeScope {
       palette.setColor(role, magenta ? QColor(Qt::magenta) : colour);
     }
     QApplication::setPalette(palette);
+    if (theme != Theme::DarkPlatformPalette) return;
+    // The kinds of widget whose palettes Qt takes from a platform theme.
+    for (const char* kind : {"QMenu", "QMenuBar", "QMessageBoxLabel", "QLabel", "QAbstractButton",
+                             "QPushButton", "QLineEdit", "QTextEdit", "QTextControl",
+                             "QAbstractItemView", "QScrollBar", "QHeaderView", "QTabBar"}) {
+      QApplication::setPalette(palette, kind);
+    }
   }
+  // Setting the style anew also drops the palettes for kinds of widget.
   ~ThemeScope() {
     QApplication::setPalette(palette_);
     QApplication::setStyle(style_);
@@ -207,24 +235,65 @@ class ThemeScope {
   const QString style_;
 };
 
+// Fails the test where theme forces a style that is not installed.
+void RequireTheStyleOf(Theme theme) {
+  if (theme != Theme::AdwaitaStyle && theme != Theme::AdwaitaDarkStyle) return;
+  QVERIFY2(QStyleFactory::keys().contains(QStringLiteral("Adwaita-Dark"), Qt::CaseInsensitive),
+           "the Adwaita styles are not installed (scripts/setup.sh build installs adwaita-qt6)");
+}
+
+// Grabs of what opens over form: the message box, and the context menus of
+// an edit box, of the help text and of its scroll bar. The form is left on
+// its main page.
+QList<QImage> GrabPopups(TForm1& form) {
+  QList<QImage> grabs;
+  {
+    const MessageBoxCloser closer(Qt::Key_Return,
+                                  [&](QMessageBox& box) { grabs << GrabWhenActive(box); });
+    form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();  // the input error
+  }
+  auto grabMenu = [&](QWidget* control) {
+    if (!WithContextMenu(control, [&](QMenu& menu) { grabs << menu.grab().toImage(); })) {
+      grabs << QImage();
+    }
+  };
+  grabMenu(form.findChild<QLineEdit*>(QStringLiteral("Edit1")));
+  auto* help = form.findChild<QPushButton*>(QStringLiteral("Button2"));
+  help->click();
+  auto* memo = form.findChild<TMemo*>(QStringLiteral("Memo1"));
+  grabMenu(memo->viewport());
+  grabMenu(memo->verticalScrollBar());
+  help->click();
+  return grabs;
+}
+
+// How many pixels of a differ from b's; all of them where the sizes differ.
+qsizetype PixelsApart(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return qsizetype{a.width()} * a.height();
+  qsizetype apart = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) apart += a.pixel(x, y) != b.pixel(x, y);
+  }
+  return apart;
+}
+
 }  // namespace
 
 void FormLookTest::lookIgnoresTheDesktopTheme_data() {
   QTest::addColumn<Theme>("theme");
   QTest::newRow("dark palette") << Theme::DarkPalette;
+  QTest::newRow("dark palette of a platform theme") << Theme::DarkPlatformPalette;
   QTest::newRow("high-contrast palette") << Theme::HighContrastPalette;
   QTest::newRow("every colour magenta") << Theme::EveryRoleMagenta;
   QTest::newRow("another widget style") << Theme::WindowsStyle;
   // As QT_STYLE_OVERRIDE=adwaita forces it: a style that pads edit boxes.
   QTest::newRow("a forced style with its own paddings") << Theme::AdwaitaStyle;
+  QTest::newRow("a forced dark style") << Theme::AdwaitaDarkStyle;
 }
 
 void FormLookTest::lookIgnoresTheDesktopTheme() {
   QFETCH(Theme, theme);
-  if (theme == Theme::AdwaitaStyle) {
-    QVERIFY2(QStyleFactory::keys().contains(QStringLiteral("Adwaita"), Qt::CaseInsensitive),
-             "the Adwaita style is not installed (scripts/setup.sh build installs adwaita-qt6)");
-  }
+  RequireTheStyleOf(theme);
   const QList<QImage> designed = FormDriver::GrabBothPages(form_.form());
   const ThemeScope scope(theme);
   TForm1 madeUnderTheTheme;
@@ -241,6 +310,42 @@ void FormLookTest::lookIgnoresTheDesktopTheme() {
     QVERIFY2(switched[page] == designed[page],
              page ? "help page, open window" : "main page, open window");
   }
+}
+
+void FormLookTest::popupsKeepTheLook_data() { lookIgnoresTheDesktopTheme_data(); }
+
+void FormLookTest::popupsKeepTheLook() {
+  // The message box and the context menus look as they do without a
+  // theme, in the window made before the theme came and in one made under
+  // it: one look for the whole program.
+  QFETCH(Theme, theme);
+  RequireTheStyleOf(theme);
+  const QList<QImage> designed = GrabPopups(form_.form());
+  QCOMPARE(designed.size(), 4);
+  const char* const popups[] = {"message box", "edit box's menu", "help text's menu",
+                                "scroll bar's menu"};
+  for (qsizetype i = 0; i < designed.size(); ++i) QVERIFY2(!designed[i].isNull(), popups[i]);
+  const ThemeScope scope(theme);
+  const QList<QImage> open = GrabPopups(form_.form());
+  TForm1 madeUnderTheTheme;
+  madeUnderTheTheme.show();
+  QVERIFY(QTest::qWaitForWindowActive(&madeUnderTheTheme));
+  const QList<QImage> fresh = GrabPopups(madeUnderTheTheme);
+  madeUnderTheTheme.close();
+  form_.form().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form_.form()));
+  QStringList apart;
+  for (qsizetype i = 0; i < designed.size(); ++i) {
+    for (const auto& [grabs, window] : {std::pair{&open, "open window"}, {&fresh, "new window"}}) {
+      const QImage& grab = (*grabs)[i];
+      if (grab == designed[i]) continue;
+      apart << QStringLiteral("%1, %2: %3 of %4 pixels apart")
+                   .arg(QLatin1String(popups[i]), QLatin1String(window))
+                   .arg(PixelsApart(grab, designed[i]))
+                   .arg(qsizetype{designed[i].width()} * designed[i].height());
+    }
+  }
+  QVERIFY2(apart.isEmpty(), qPrintable(apart.join(QStringLiteral("; "))));
 }
 
 void FormLookTest::bakeryCaptionsSitCentred_data() {
@@ -397,12 +502,11 @@ void FormLookTest::showsItsOwnIcon() {
     for (int x = 0; x < drawn.width(); ++x) opaque += drawn.pixelColor(x, y).alpha() == 255;
   }
   QVERIFY2(opaque > 100, qPrintable(QStringLiteral("%1 opaque pixels").arg(opaque)));
-  // The small sizes are the simpler renditions, as drawn; the larger come
-  // from the drawing.
+  // Every size is its rendition, as drawn, none scaled from another.
   QCOMPARE(
       icon.availableSizes(),
       (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
-  for (int size : {16, 24, 32, 48}) {
+  for (int size : transport::kIconRenditionSizes) {
     const QImage rendition(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size));
     QCOMPARE(rendition.size(), QSize(size, size));
     QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(rendition.format()),
@@ -413,7 +517,8 @@ void FormLookTest::showsItsOwnIcon() {
 void FormLookTest::iconIsOneDesignAtEverySize_data() {
   QTest::addColumn<int>("size");
   QTest::addColumn<bool>("drawing");  // else a rendition drawn for its size
-  for (int size : {16, 24, 32, 48}) QTest::addRow("%d px", size) << size << false;
+  for (int size : transport::kIconRenditionSizes) QTest::addRow("%d px", size) << size << false;
+  // The scalable icon that the package installs beside them.
   QTest::newRow("the drawing, at 64 px") << 64 << true;
 }
 
@@ -426,7 +531,9 @@ void FormLookTest::iconIsOneDesignAtEverySize() {
   QFETCH(int, size);
   QFETCH(bool, drawing);
   const QImage icon = drawing
-                          ? transport::WindowIcon().pixmap(QSize(size, size)).toImage()
+                          ? QIcon(QStringLiteral(TRANSPORT_PACKAGING_DIR "/transport2x2.svg"))
+                                .pixmap(QSize(size, size))
+                                .toImage()
                           : QImage(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size));
   QCOMPARE(icon.size(), QSize(size, size));
   auto at = [&](double x, double y) {
@@ -457,6 +564,20 @@ void FormLookTest::iconIsOneDesignAtEverySize() {
   QRect bounds;
   for (const QPoint& p : red) bounds |= QRect(p, QSize(1, 1));
   QCOMPARE(bounds.width() * bounds.height() == red.size(), size < 48);
+}
+
+void FormLookTest::iconRenditionsAreTheirSvgFiles() {
+  // Each PNG is its SVG file (packaging/icons) as Qt's SVG renderer draws
+  // it, pixel for pixel: made from it, and not edited since.
+  for (int size : transport::kIconRenditionSizes) {
+    const QString name = QStringLiteral("transport2x2-%1").arg(size);
+    const QImage drawn(QStringLiteral(TRANSPORT_PACKAGING_DIR "/icons/%1.svg").arg(name));
+    const QImage made(QStringLiteral(":/icons/icons/%1.png").arg(name));
+    QVERIFY2(!drawn.isNull(), qPrintable(name));
+    QVERIFY2(
+        drawn.convertToFormat(QImage::Format_ARGB32) == made.convertToFormat(QImage::Format_ARGB32),
+        qPrintable(name));
+  }
 }
 
 QTEST_MAIN(FormLookTest)

@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,8 +16,10 @@
 #include <limits>
 
 #include "ui/fonts.h"
+#include "ui/help_text.h"
 #include "ui/memo.h"
 #include "ui/testing/form_test_case.h"
+#include "ui/testing/memo_view.h"
 
 using namespace transport::testing;
 
@@ -34,6 +37,10 @@ class HelpPageTest : public FormTestCase {
   void everyHelpLineIsOneMemoLine();
   void wordsStandApart();
   void memoStillWrapsALineThatCannotFit();
+  void inkTallerThanThePitchReachesOutEvenly_data();
+  void inkTallerThanThePitchReachesOutEvenly();
+  void latinWordsReadLetterByLetter_data();
+  void latinWordsReadLetterByLetter();
 };
 
 void HelpPageTest::helpPageComesAndGoes() {
@@ -99,145 +106,6 @@ void HelpPageTest::calculationFromTheHelpPage() {
   QCOMPARE(form_.textOf("Button2"), QStringLiteral("Назад"));
 }
 
-namespace {
-
-// The lines of memo's text whose pitch lies wholly in the text area, and
-// those that lie in it in part.
-struct LinesInView {
-  int whole = 0, cut = 0;
-};
-
-LinesInView CountLinesInView(TMemo& memo) {
-  LinesInView count;
-  const int scrolled = memo.verticalScrollBar()->value();
-  const int height = memo.viewport()->height();
-  QTextDocument* text = memo.document();
-  for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
-    const qreal top = text->documentLayout()->blockBoundingRect(block).top() - scrolled;
-    const qreal bottom = top + memo.LinePitch();
-    if (bottom <= 0 || top >= height) continue;
-    ++(top >= 0 && bottom <= height ? count.whole : count.cut);
-  }
-  return count;
-}
-
-enum class Scroll {
-  None,
-  WheelDown,
-  WheelUp,
-  PageDown,
-  PageUp,
-  ArrowDown,
-  ArrowUp,
-  ControlEnd,
-  ControlHome,
-  Home,
-  End,
-  BarArrowDown,
-  BarArrowUp,
-  BarTrackBelow,
-  BarTrackAbove,
-  ThumbDraggedDown,
-  ThumbDraggedUp
-};
-
-// The place of part of memo's vertical scroll bar, in the bar.
-QRect BarPart(QScrollBar* bar, QStyle::SubControl part) {
-  QStyleOptionSlider option;
-  option.initFrom(bar);
-  option.subControls = QStyle::SC_All;
-  option.orientation = bar->orientation();
-  option.minimum = bar->minimum();
-  option.maximum = bar->maximum();
-  option.sliderPosition = bar->sliderPosition();
-  option.sliderValue = bar->value();
-  option.singleStep = bar->singleStep();
-  option.pageStep = bar->pageStep();
-  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-}
-
-void ClickBar(QScrollBar* bar, QStyle::SubControl part) {
-  QTest::mouseClick(bar, Qt::LeftButton, {}, BarPart(bar, part).center());
-}
-
-void Wheel(TMemo& memo, int notches) {
-  QWidget* area = memo.viewport();
-  const QPoint at = area->rect().center();
-  QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(area, &wheel);
-}
-
-void DragThumb(QScrollBar* bar, int by) {
-  const QPoint from = BarPart(bar, QStyle::SC_ScrollBarSlider).center();
-  QTest::mousePress(bar, Qt::LeftButton, {}, from);
-  for (int step = 1; step <= 4; ++step) {
-    QMouseEvent move(QEvent::MouseMove, from + QPoint(0, by * step / 4),
-                     bar->mapToGlobal(from + QPoint(0, by * step / 4)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &move);
-  }
-  QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, by));
-}
-
-void ScrollBy(TMemo& memo, Scroll way) {
-  QScrollBar* bar = memo.verticalScrollBar();
-  switch (way) {
-    case Scroll::None:
-      break;
-    case Scroll::WheelDown:
-      Wheel(memo, -1);
-      break;
-    case Scroll::WheelUp:
-      Wheel(memo, 1);
-      break;
-    case Scroll::PageDown:
-      QTest::keyClick(&memo, Qt::Key_PageDown);
-      break;
-    case Scroll::PageUp:
-      QTest::keyClick(&memo, Qt::Key_PageUp);
-      break;
-    case Scroll::ArrowDown:
-      for (int i = 0; i < 20; ++i) QTest::keyClick(&memo, Qt::Key_Down);
-      break;
-    case Scroll::ArrowUp:
-      for (int i = 0; i < 20; ++i) QTest::keyClick(&memo, Qt::Key_Up);
-      break;
-    case Scroll::ControlEnd:
-      QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
-      break;
-    case Scroll::ControlHome:
-      QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
-      break;
-    case Scroll::End:
-      QTest::keyClick(&memo, Qt::Key_End);
-      break;
-    case Scroll::Home:
-      QTest::keyClick(&memo, Qt::Key_Home);
-      break;
-    case Scroll::BarArrowDown:
-      ClickBar(bar, QStyle::SC_ScrollBarAddLine);
-      break;
-    case Scroll::BarArrowUp:
-      ClickBar(bar, QStyle::SC_ScrollBarSubLine);
-      break;
-    case Scroll::BarTrackBelow:
-      ClickBar(bar, QStyle::SC_ScrollBarAddPage);
-      break;
-    case Scroll::BarTrackAbove:
-      ClickBar(bar, QStyle::SC_ScrollBarSubPage);
-      break;
-    case Scroll::ThumbDraggedDown:
-      DragThumb(bar, 37);
-      break;
-    case Scroll::ThumbDraggedUp:
-      DragThumb(bar, -37);
-      break;
-  }
-}
-
-}  // namespace
-
 void HelpPageTest::helpPageShowsSixteenWholeLines() {
   QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
   auto* memo = form_.control<TMemo>("Memo1");
@@ -268,6 +136,12 @@ void HelpPageTest::scrollingMovesInWholeLines_data() {
   QTest::newRow("scroll bar's track above") << Scroll::ControlEnd << Scroll::BarTrackAbove << -1;
   QTest::newRow("thumb dragged down") << Scroll::None << Scroll::ThumbDraggedDown << 1;
   QTest::newRow("thumb dragged up") << Scroll::ControlEnd << Scroll::ThumbDraggedUp << -1;
+  QTest::newRow("PageDown twice") << Scroll::PageDown << Scroll::PageDown << 1;
+  QTest::newRow("seventeen times Up") << Scroll::ControlEnd << Scroll::SeventeenTimesUp << -1;
+  QTest::newRow("thumb dragged to the end") << Scroll::None << Scroll::ThumbDraggedToTheEnd << 1;
+  QTest::newRow("scroll bar's menu: scroll here") << Scroll::None << Scroll::BarMenuScrollHere << 1;
+  QTest::newRow("scroll bar's menu: bottom") << Scroll::None << Scroll::BarMenuBottom << 1;
+  QTest::newRow("scroll bar's menu: page up") << Scroll::ControlEnd << Scroll::BarMenuPageUp << -1;
 }
 
 void HelpPageTest::scrollingMovesInWholeLines() {
@@ -301,6 +175,17 @@ void HelpPageTest::scrollingMovesInWholeLines() {
     }
   }
   QCOMPARE(marked, 0);
+  // No row of a line out of view shows in it, and no row of a line in view
+  // is cut off: the ink of each line lies within its own pitch.
+  const QList<LineInk> inks = InkAgainstPitches(*memo);
+  QVERIFY2(inks.size() >= 12, "lines with ink in view and beside it");
+  const LineInk& worst = inks.first();
+  QVERIFY2(worst.rowsAbove == 0 && worst.rowsBelow == 0,
+           qPrintable(QStringLiteral("line %1 «%2»: %3 rows of ink above its pitch, %4 below it")
+                          .arg(worst.line)
+                          .arg(worst.text.left(30))
+                          .arg(worst.rowsAbove)
+                          .arg(worst.rowsBelow)));
 }
 
 void HelpPageTest::everyHelpLineIsOneMemoLine() {
@@ -373,13 +258,97 @@ void HelpPageTest::wordsStandApart() {
 }
 
 void HelpPageTest::memoStillWrapsALineThatCannotFit() {
-  auto* memo = form_.control<QTextEdit>("Memo1");
-  memo->setPlainText(QStringList(20, QStringLiteral("слово")).join(QLatin1Char(' ')) +
-                     QLatin1Char('\n') + QStringLiteral("короткая строка"));
+  auto* memo = form_.control<TMemo>("Memo1");
+  memo->SetLines({QStringList(30, QStringLiteral("слово")).join(QLatin1Char(' ')),
+                  QStringLiteral("короткая строка")});
   QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
   QTextDocument* text = memo->document();
-  QVERIFY(text->firstBlock().layout()->lineCount() > 1);
+  const int wrapped = text->firstBlock().layout()->lineCount();
+  QVERIFY(wrapped > 1);
   QCOMPARE(text->lastBlock().layout()->lineCount(), 1);
+  // The lines of a wrapped paragraph keep the pitch, and their ink their pitches.
+  QCOMPARE(text->documentLayout()->documentSize().height(), (wrapped + 1) * memo->LinePitch());
+  const QList<LineInk> inks = InkAgainstPitches(*memo);
+  QCOMPARE(inks.size(), wrapped + 1);
+  QCOMPARE(inks.first().rowsAbove + inks.first().rowsBelow, 0);
+}
+
+void HelpPageTest::inkTallerThanThePitchReachesOutEvenly_data() {
+  QTest::addColumn<int>("pixelSize");
+  QTest::newRow("a little taller") << 22;
+  QTest::newRow("twice as tall") << 40;
+  QTest::newRow("over two pitches tall") << 56;
+}
+
+void HelpPageTest::inkTallerThanThePitchReachesOutEvenly() {
+  // A face too large for the pitch: still whole lines at the pitch, and each
+  // line's ink reaches beyond its pitch about as little as it must (by what
+  // the lines' ink has more than the pitch's rows), about as much above as
+  // below.
+  QFETCH(int, pixelSize);
+  auto* memo = form_.control<TMemo>("Memo1");
+  QFont large = memo->font();
+  large.setPixelSize(pixelSize);
+  memo->setFont(large);
+  QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
+  memo->setFocus(Qt::TabFocusReason);
+  ScrollBy(*memo, Scroll::PageDown);
+  QCOMPARE(memo->verticalScrollBar()->value() % memo->LinePitch(), 0);
+  QCOMPARE(
+      std::fmod(memo->document()->documentLayout()->documentSize().height(), memo->LinePitch()),
+      0.0);
+  const QList<LineInk> inks = InkAgainstPitches(*memo, Lines::All);
+  QVERIFY(!inks.isEmpty());
+  int top = 0, bottom = 0, above = 0, below = 0, rows = inks.first().pitchRows;
+  for (const LineInk& ink : inks) {
+    top = std::min(top, ink.first);
+    bottom = std::max(bottom, ink.last);
+    above = std::max(above, ink.rowsAbove);
+    below = std::max(below, ink.rowsBelow);
+    rows = std::min(rows, ink.pitchRows);
+  }
+  const int beyond = std::max(0, bottom - top + 1 - rows);
+  QVERIFY2(beyond > 0, "the ink fits the pitch");
+  // A row more at a fractional scale, where pitches start between pixels;
+  // two where Qt draws the glyphs as outlines (above 64 device pixels), not
+  // from whole pixels.
+  QVERIFY2(above + below <= beyond + 2 && std::abs(above - below) <= 2,
+           qPrintable(QStringLiteral("%1 rows too many; %2 above the pitch, %3 below it")
+                          .arg(beyond)
+                          .arg(above)
+                          .arg(below)));
+}
+
+void HelpPageTest::latinWordsReadLetterByLetter_data() {
+  QTest::addColumn<QString>("word");
+  QTest::addColumn<int>("line");  // of the help text, from 0
+  QTest::newRow("the e-mail address") << "transport2x2@example.org" << 31;
+  QTest::newRow("the project's name") << "transport2x2" << 30;
+}
+
+void HelpPageTest::latinWordsReadLetterByLetter() {
+  // In the handwriting's stand-in, «t» reads as «d», «@» as «0» or «B», and
+  // the digits come from another face than the letters: the word is drawn
+  // whole in one face, one that has every sign of it, not the handwriting.
+  QFETCH(QString, word);
+  QFETCH(int, line);
+  QVERIFY(transport::HelpLatinWords().contains(word));
+  QVERIFY(form_.ClickAndCloseMessages("Button2").isEmpty());
+  auto* memo = form_.control<TMemo>("Memo1");
+  const QTextBlock block = memo->document()->findBlockByNumber(line);
+  const qsizetype at = block.text().indexOf(word);
+  QVERIFY2(at >= 0, qPrintable(block.text()));
+  QStringList faces;
+  QRawFont face;
+  for (const QGlyphRun& run : block.layout()->glyphRuns(int(at), int(word.size()))) {
+    faces << run.rawFont().familyName();
+    face = run.rawFont();
+  }
+  QCOMPARE(faces, QStringList{QStringLiteral("Andika")});
+  for (QChar sign : word) QVERIFY2(face.supportsCharacter(sign), qPrintable(QString(sign)));
+  // At the help text's size, not condensed below the rest of it.
+  QCOMPARE(face.pixelSize(), 16.0);
+  QCOMPARE(QFontInfo(transport::LegibleLatinFont(memo->font())).family(), faces.first());
 }
 
 QTEST_MAIN(HelpPageTest)

@@ -48,4 +48,8 @@ QStringList HelpLines() {
   return result;
 }
 
+QStringList HelpLatinWords() {
+  return {QStringLiteral("transport2x2@example.org"), QStringLiteral("transport2x2")};
+}
+
 }  // namespace transport

@@ -8,4 +8,8 @@ namespace transport {
 
 QStringList HelpLines();
 
+// The words of the help lines in Latin letters that are read letter by
+// letter: the contact address, and the project's name.
+QStringList HelpLatinWords();
+
 }  // namespace transport

@@ -12,11 +12,13 @@
 #include <QShowEvent>
 #include <QSpacerItem>
 
+#include "ui/classic_look.h"
+
 namespace transport {
 namespace {
 
 // Qt centres a dialog on its parent; this one goes to the middle of the
-// screen once its size is known. To the window manager it is a dialog of
+// screen once its size is known, and stays there. To the window manager it is a dialog of
 // fixed size, modal, over its parent (its transient parent), asking for no
 // minimise or maximise button. A window manager that minimises it all the
 // same (openbox draws both buttons on every window, and minimises the
@@ -46,13 +48,22 @@ class ScreenCentredMessageBox : public QMessageBox {
 
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
+    // Once, as it opens. Shown again (after a minimise) it stays where it
+    // was: placed anew by a frame the window manager has given it since, it
+    // would come back lower by half the frame's title bar.
+    if (placed_) return;
+    placed_ = true;
     // Laid out by now: its size, told to the window manager as both the
     // least and the most.
     setFixedSize(size());
+    // The client area is centred, not the frame: before the window manager
+    // has told its frame (on a busy machine, after the box has shown), the
+    // frame is unknown, and a frame placed as the client area would be
+    // would put the box lower and to the right by the frame's borders.
     if (const QScreen* display = screen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(display->availableGeometry().center());
-      move(frame.topLeft());
+      QRect client = geometry();
+      client.moveCenter(display->availableGeometry().center());
+      setGeometry(client);
     }
   }
 
@@ -72,6 +83,8 @@ class ScreenCentredMessageBox : public QMessageBox {
         },
         Qt::QueuedConnection);
   }
+
+  bool placed_ = false;
 };
 
 }  // namespace
@@ -103,6 +116,8 @@ void ShowMessage(QWidget* parent, const QString& text) {
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
+  // The window's look, not the desktop's: one look for the whole program.
+  UseClassicLook(&box);
   box.exec();
 }
 

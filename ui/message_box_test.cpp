@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "ui/classic_look.h"
 #include "ui/testing/form_test_case.h"
 #include "ui/testing/message_box_closer.h"
 
@@ -25,6 +26,7 @@ class MessageBoxTest : public QObject {
   void keyClosesTheBox();
   void boxIsAFixedModalDialogOverItsWindow();
   void minimisedBoxComesBackWithItsWindow();
+  void boxKeepsItsLookUnderADarkDesktop();
   void init();
   void cleanup();
 
@@ -129,6 +131,26 @@ void MessageBoxTest::minimisedBoxComesBackWithItsWindow() {
   });
   ShowMessage(&window, QStringLiteral("text"));
   QVERIFY(restored);
+}
+
+void MessageBoxTest::boxKeepsItsLookUnderADarkDesktop() {
+  // Without a window under it too: the program's look, not the desktop's.
+  QImage plain, dark;
+  WithOpenBox(QStringLiteral("text"), Qt::Key_Return,
+              [&](QMessageBox& box) { plain = transport::testing::GrabWhenActive(box); });
+  const QPalette desktop = QApplication::palette();
+  QPalette night(QColor(0x35, 0x35, 0x35));  // every role derived from a dark button colour
+  night.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+  night.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+  QApplication::setPalette(night);
+  QApplication::setPalette(night, "QMessageBoxLabel");
+  WithOpenBox(QStringLiteral("text"), Qt::Key_Return,
+              [&](QMessageBox& box) { dark = transport::testing::GrabWhenActive(box); });
+  QApplication::setPalette(desktop);
+  QApplication::setPalette(desktop, "QMessageBoxLabel");
+  QVERIFY(!plain.isNull());
+  QVERIFY(plain == dark);
+  QCOMPARE(plain.pixelColor(4, 4), transport::kButtonFace);
 }
 
 void MessageBoxTest::init() { warnings_ = std::make_unique<transport::testing::WarningRecorder>(); }

@@ -84,11 +84,14 @@ placed() {
 wait_until 5 placed ||
   fail "on ${screen_width}x$screen_height at scale $scale: $actual, expected $expected"
 
-# The program's own icons, at the sizes window managers ask for: the small
-# renditions among them (in device pixels).
-icons=$(xprop -id "$form" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' || true)
-for size in 16 24 32 48; do
+# The program's own icons, at the sizes window managers ask for: every
+# rendition, in device pixels (at a fractional scale Qt scales them to those,
+# but none up beyond the largest, 256). xprop reads the whole property only
+# where told that it is this long.
+icons=$(xprop -len 16777216 -id "$form" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' || true)
+for size in 16 24 32 48 64 128 256; do
   pixels=$(device "$size")
+  [ "$pixels" -le 256 ] || pixels=256
   grep -q "Icon ($pixels x $pixels)" <<<"$icons" ||
     fail "the window has no $pixels-pixel icon: $(echo "$icons" | tr '\n' ' ')"
 done
@@ -127,6 +130,34 @@ check_box() {
     xwininfo -id "$box" | grep -q 'IsViewable' && xwininfo -id "$form" | grep -q 'IsViewable'
   }
   wait_until 5 both_shown || fail "minimising the message box left it or the window hidden"
+  # In the middle of the screen's work area; and the window under it
+  # minimised and both come back (the box is made the active window last),
+  # the box is where it was.
+  local place
+  place=$(client_place "$box")
+  centred "$place" || fail "the message box is not in the middle of the screen: $place"
+  timeout 5 xdotool windowminimize --sync "$form" || true
+  box_active() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$box")" ]; }
+  wait_until 5 both_shown || fail "minimising the window left it or the message box hidden"
+  wait_until 5 box_active || fail "the message box did not come back active"
+  where_it_was() { [ "$(client_place "$box")" = "$place" ]; }
+  wait_until 5 where_it_was ||
+    fail "after the window's minimise the message box is at $(client_place "$box"), not $place"
+}
+# A window's client area, device pixels: x y width height.
+client_place() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /Width/ { w = $2 } /Height/ { h = $2 } END { print x, y, w, h }'
+}
+# Whether the client area at x y width height is centred on the work area,
+# to the 2 device pixels that Qt's rounding may leave at a fractional scale.
+centred() {
+  local x y w h area
+  read -r x y w h <<<"$1"
+  area=$(xprop -root _NET_WORKAREA | sed 's/.*= //' | cut -d, -f1-4 | tr -d ,)
+  awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" -v area="$area" 'BEGIN {
+    split(area, a, " "); dx = 2 * x + w - (2 * a[1] + a[3]); dy = 2 * y + h - (2 * a[2] + a[4])
+    exit !(dx <= 4 && dx >= -4 && dy <= 4 && dy >= -4) }'
 }
 for key in Return KP_Enter; do
   xdotool key "$key"

@@ -1,6 +1,6 @@
 #include "ui/window_icon.h"
 
-#include <QSize>
+#include <QPixmap>
 #include <QString>
 
 // A static library's resources are linked in only where something refers
@@ -11,15 +11,14 @@ namespace transport {
 
 QIcon WindowIcon() {
   RegisterIconFiles();
-  // The small sizes from the renditions drawn for them on their pixel grid;
-  // the larger ones from the drawing (Qt's SVG icon engine keeps one pixmap
-  // only, so both go in as pixmaps).
+  // Each size from the rendition drawn for it on its pixel grid: the
+  // drawing's 1-pixel outlines, scaled, would fall between pixels. Added as
+  // pixmaps: of files added by name, Qt 6.8 hands out the 24-pixel one for
+  // every larger size at a fractional scale.
   QIcon icon;
   for (int size : kIconRenditionSizes) {
-    icon.addFile(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size), QSize(size, size));
+    icon.addPixmap(QPixmap(QStringLiteral(":/icons/icons/transport2x2-%1.png").arg(size)));
   }
-  const QIcon drawing(QStringLiteral(":/icons/transport2x2.svg"));
-  for (int size : {64, 128, 256}) icon.addPixmap(drawing.pixmap(QSize(size, size)));
   return icon;
 }
 

@@ -1,7 +1,7 @@
-// The program's icon, for its window: the renditions drawn for the small
-// sizes and the drawing for the larger ones. The files are the ones the
-// package installs, built into the window library itself, so that every
-// program that links it finds them.
+// The program's icon, for its window: the renditions drawn on their pixel
+// grids for every size the desktop asks for, none scaled from another. The
+// files are the ones the package installs, built into the window library
+// itself, so that every program that links it finds them.
 #pragma once
 
 #include <QIcon>
@@ -9,7 +9,7 @@
 namespace transport {
 
 // The sizes drawn for themselves, in pixels.
-inline constexpr int kIconRenditionSizes[] = {16, 24, 32, 48};
+inline constexpr int kIconRenditionSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 QIcon WindowIcon();
 

@@ -42,6 +42,10 @@ namespace {
 
 constexpr int kMayBeZero = std::numeric_limits<int>::min();
 
+// A binade of an input, as the model reasons about it: at most the top one
+// of Extended, the only ones a plan whose total is finite reaches.
+int CappedBinade(int binade) { return std::min(binade, kOverflowBinade - 1); }
+
 // What the bounds know of each step's result over the band, besides its
 // kind: it is a multiple of 2^lowest, below 2^bound, and at least 2^floor
 // (kMayBeZero where it may be 0 or the bound is not known).
@@ -87,14 +91,17 @@ class TBandModeller {
     step.kind = TStepKind::Exact;
     const int exponent = route.parts.exponent;
     results_.lowest[i] = exponent;
-    const int top = BitWidth(TUint128{most} * route.parts.significand) - 1 + exponent;
+    const int rawTop = BitWidth(TUint128{most} * route.parts.significand) - 1 + exponent;
+    band_.mayOverflow = band_.mayOverflow || rawTop >= kOverflowBinade - 1;
+    // The binades are capped at the top one: a plan whose total is finite
+    // overflows nowhere (doc: "Overflow").
+    const int top = CappedBinade(rawTop);
     // The least positive product: of the least count, or of 1 where it may be 0.
-    const int floor =
+    const int floor = CappedBinade(
         BitWidth(TUint128{std::max<std::uint64_t>(least, 1)} * route.parts.significand) - 1 +
-        exponent;
+        exponent);
     results_.bound[i] = top + 1;
     if (least > 0) results_.floor[i] = floor;
-    band_.mayOverflow = band_.mayOverflow || top >= kOverflowBinade - 1;
     const int ulp = UlpExponent(top);
     if (ulp <= exponent) return;
     MarkRounding(step, UlpExponent(floor), ulp, ulp - 1, exponent);
@@ -104,38 +111,41 @@ class TBandModeller {
     results_.lowest[i] = std::max(exponent, UlpExponent(floor));
   }
 
-  // The input of sum j is the exact partial total of the routes up to j,
-  // give or take the errors of the steps before it.
+  // The input of sum step s (4 to 6) is the exact partial total of routes
+  // 0 to s - 3, give or take the errors of the steps before it.
   void ModelSums() {
     TExactSum atFirst, atLast;
     AddTotal(routes_, atFirst, band_.first, TSign::Plus, 1);
     AddTotal(routes_, atLast, band_.last, TSign::Plus, 1);
-    TExactSum beforeError;  // the errors of the steps up to the partial sum before sum j
+    TExactSum beforeError;  // the errors of the steps up to the one before step s
     if (productError_[0]) beforeError.AddPowerOfTwo(*productError_[0]);
-    for (std::size_t j = 1; j < 4; ++j) {
-      TExactSum feeding = beforeError;  // and of product j
-      if (productError_[j]) feeding.AddPowerOfTwo(*productError_[j]);
-      const TRoute& route = routes_[j];
+    for (std::size_t s = kFirstSum; s < kSteps; ++s) {
+      const std::size_t added = s - 3;  // the product step s adds
+      TExactSum feeding = beforeError;  // and of that product
+      if (productError_[added]) feeding.AddPowerOfTwo(*productError_[added]);
+      const TRoute& route = routes_[added];
       atFirst.Add(TUint128{route.Count(band_.first)} * route.parts.significand,
                   route.parts.exponent);
       atLast.Add(TUint128{route.Count(band_.last)} * route.parts.significand, route.parts.exponent);
-      if (const auto error = ModelSum(j, atFirst, atLast, feeding)) feeding.AddPowerOfTwo(*error);
+      if (const auto error = ModelSum(s, atFirst, atLast, feeding)) feeding.AddPowerOfTwo(*error);
       beforeError = feeding;
     }
   }
 
-  // Sum j, whose exact input lies within feeding of atFirst or atLast (the
-  // partial totals are affine in x: the extremes lie at the band's ends).
-  // Returns its error's exponent where it rounds.
-  std::optional<int> ModelSum(std::size_t j, const TExactSum& atFirst, const TExactSum& atLast,
+  // Sum step s, whose exact input lies within feeding of atFirst or atLast
+  // (the partial totals are affine in x: the extremes lie at the band's
+  // ends). Returns its error's exponent where it rounds.
+  std::optional<int> ModelSum(std::size_t s, const TExactSum& atFirst, const TExactSum& atLast,
                               const TExactSum& feeding) {
-    const std::size_t s = kFirstSum + j - 1, before = j == 1 ? 0 : s - 1;
+    // It adds product s - 3 to the result of step s - 1 (of product 0, step
+    // 0, for the first sum).
+    const std::size_t product = s - 3, before = s == kFirstSum ? 0 : s - 1;
     TStep& step = band_.steps[s];
     const bool zeroBefore = band_.steps[before].kind == TStepKind::Zero;
-    const bool zeroHere = band_.steps[j].kind == TStepKind::Zero;
+    const bool zeroHere = band_.steps[product].kind == TStepKind::Zero;
     if (zeroBefore || zeroHere) {  // passes the other operand on, exactly
       if (zeroBefore && zeroHere) return std::nullopt;
-      const std::size_t passed = zeroBefore ? j : before;
+      const std::size_t passed = zeroBefore ? product : before;
       step.kind = TStepKind::Exact;
       results_.lowest[s] = results_.lowest[passed];
       results_.bound[s] = results_.bound[passed];
@@ -143,18 +153,19 @@ class TBandModeller {
       return std::nullopt;
     }
     step.kind = TStepKind::Exact;
-    int lowest = std::min(results_.lowest[before], results_.lowest[j]);
+    int lowest = std::min(results_.lowest[before], results_.lowest[product]);
     TExactSum upperFirst = atFirst, upperLast = atLast, lowerFirst = atFirst, lowerLast = atLast;
     upperFirst.Add(feeding);
     upperLast.Add(feeding);
     lowerFirst.Add(feeding, TSign::Minus);
     lowerLast.Add(feeding, TSign::Minus);
-    const int top = std::max(upperFirst.TopBitExponent(), upperLast.TopBitExponent());
+    const int rawTop = std::max(upperFirst.TopBitExponent(), upperLast.TopBitExponent());
+    band_.mayOverflow = band_.mayOverflow || rawTop >= kOverflowBinade - 1;
+    const int top = CappedBinade(rawTop);
     results_.bound[s] = top + 1;
-    band_.mayOverflow = band_.mayOverflow || top >= kOverflowBinade - 1;
     int floor = kMayBeZero;
     if (lowerFirst.Sign() > 0 && lowerLast.Sign() > 0) {
-      floor = std::min(lowerFirst.TopBitExponent(), lowerLast.TopBitExponent());
+      floor = CappedBinade(std::min(lowerFirst.TopBitExponent(), lowerLast.TopBitExponent()));
     }
     results_.floor[s] = floor;
     const int ulp = UlpExponent(top);
@@ -164,7 +175,7 @@ class TBandModeller {
     }
     // Half an ulp of the largest binade, and never more than the smaller
     // operand: the larger is an Extended number that the result can stay at.
-    const int error = std::min({ulp - 1, results_.bound[before], results_.bound[j]});
+    const int error = std::min({ulp - 1, results_.bound[before], results_.bound[product]});
     MarkRounding(step, floor == kMayBeZero ? kLeastUlp : UlpExponent(floor), ulp, error, lowest);
     if (floor != kMayBeZero) lowest = std::max(lowest, UlpExponent(floor));
     results_.lowest[s] = lowest;

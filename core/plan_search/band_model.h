@@ -51,9 +51,9 @@ void AddTotal(const TRoutes& routes, TExactSum& sum, std::int64_t x, TSign sign 
 // a guess, for placing searches, never for deciding.
 Extended ApproxTotal(const TRoutes& routes, std::int64_t x, std::size_t routeCount = 4);
 
-// The steps of an evaluation: the products of routes 0 to 3, then the sums,
-// sum j adding product j + 1 to the partial total before it (product 0 for
-// the first).
+// The steps of an evaluation, numbered s = 0 to 6: steps 0 to 3 the
+// products of routes 0 to 3, steps 4 to 6 the sums, step s adding product
+// s - 3 to the result of step s - 1 (of step 0 for s = 4).
 inline constexpr std::size_t kSteps = 7;
 inline constexpr std::size_t kFirstSum = 4;
 
@@ -78,8 +78,10 @@ struct TBand {
   std::array<TStep, kSteps> steps{};
   TExactSum error;  // E: |t(x) - T(x)| <= E on the band
   Extended errorApprox = 0;
-  bool exact = true;         // no step rounds: t = T
-  bool mayOverflow = false;  // a step may reach beyond the Extended range
+  bool exact = true;  // no step rounds: t = T
+  // A step's input may reach the top binade, where it may round to infinity.
+  // The model holds for every plan whose total is finite (doc: "Overflow").
+  bool mayOverflow = false;
 };
 
 // The model of the band [first, last]. Precondition: first <= last.

@@ -9,8 +9,8 @@
 #include <random>
 
 #include "core/plan_search/bands.h"
-#include "core/plan_search/plans.h"
 #include "core/plan_search/rounding.h"
+#include "core/plans.h"
 #include "core/testing/random_tasks.h"
 
 namespace transport {
@@ -35,8 +35,12 @@ Steps Evaluate(const TTransportTask& task, const TRoutes& routes, std::int64_t x
   Extended partial = steps.result[0];
   for (std::size_t j = 1; j < 4; ++j) {
     TExactSum& input = steps.input[kFirstSum + j - 1];
-    input.AddExtended(partial);
-    input.AddExtended(steps.result[j]);
+    // An infinite operand (with double totals) has no exact value; such a
+    // plan's total is infinite, and the model says nothing of it.
+    if (std::isfinite(partial) && std::isfinite(steps.result[j])) {
+      input.AddExtended(partial);
+      input.AddExtended(steps.result[j]);
+    }
     partial += steps.result[j];
     steps.result[kFirstSum + j - 1] = partial;
   }

@@ -95,11 +95,12 @@ std::vector<std::int64_t> BandStarts(const TRoutes& routes, std::int64_t low, st
 }
 
 TInterval Holding(const TRoutes& routes, const TBand& band, TBoundSide side, Extended level,
-                  std::int64_t first, std::int64_t last) {
+                  std::int64_t first, std::int64_t last, std::int64_t* evaluations) {
   TExactSum base;
   base.Add(band.error, side == TBoundSide::Upper ? TSign::Plus : TSign::Minus);
   base.AddExtended(level, TSign::Minus);
   auto holds = [&](std::int64_t x) {
+    if (evaluations != nullptr) ++*evaluations;
     TExactSum sum = base;
     AddTotal(routes, sum, x);
     return sum.Sign() <= 0;

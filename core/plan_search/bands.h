@@ -33,8 +33,9 @@ enum class TBoundSide : unsigned char {
 };
 
 // The plans of [first, last] (inside the band) where T(x) +- E <= level: an
-// interval, as T is affine in x.
+// interval, as T is affine in x. Adds the exact totals it evaluated to
+// *evaluations where given: at most 2 log2(last - first + 1) + 3.
 TInterval Holding(const TRoutes& routes, const TBand& band, TBoundSide side, Extended level,
-                  std::int64_t first, std::int64_t last);
+                  std::int64_t first, std::int64_t last, std::int64_t* evaluations = nullptr);
 
 }  // namespace transport

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/plan_search/plans.h"
 #include "core/plan_search/rounding.h"
+#include "core/plans.h"
 #include "core/testing/random_tasks.h"
 
 namespace transport {
@@ -56,6 +56,7 @@ TEST(Holding, SaysWhereTheBoundsDecide) {
       const TBand band = ModelBand(routes, range.Low, range.High);
       const std::int32_t middle = range.Low + (range.High - range.Low) / 2;
       const Extended level = PlanTotal(task, middle);
+      if (!std::isfinite(level)) continue;  // the search asks about finite levels only
       for (const TBoundSide side : {TBoundSide::Upper, TBoundSide::Lower}) {
         const TInterval holding = Holding(routes, band, side, level, range.Low, range.High);
         for (std::int64_t x = range.Low; x <= range.High; ++x) {

@@ -26,6 +26,12 @@ namespace {
 
 using TLimbs = std::array<std::uint64_t, TExactSum::kLimbs>;
 
+int BitWidthOf(TUint128 value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  return static_cast<int>(high != 0 ? 64 + std::bit_width(high)
+                                    : std::bit_width(static_cast<std::uint64_t>(value)));
+}
+
 // limbs += the words from limb on, carried to the top.
 void AddWords(TLimbs& limbs, std::size_t limb, const std::array<std::uint64_t, 3>& words) {
   std::uint64_t carry = 0;
@@ -58,6 +64,10 @@ void SubtractWords(TLimbs& limbs, std::size_t limb, const std::array<std::uint64
 
 void TExactSum::Add(TUint128 value, int exponent, TSign sign) {
   if (value == 0) return;
+  // Below the window, or reaching 2^kTopExponent: the term would lose bits.
+  if (exponent < kLeastExponent || exponent + BitWidthOf(value) > kTopExponent) {
+    throw TExactRangeError{};
+  }
   const int position = exponent - kLeastExponent;
   const auto limb = static_cast<std::size_t>(position / 64);
   const int shift = position % 64;
@@ -77,6 +87,7 @@ void TExactSum::Add(TUint128 value, int exponent, TSign sign) {
 
 void TExactSum::AddExtended(Extended value, TSign sign) {
   if (value == 0) return;
+  if (!std::isfinite(value)) throw TExactRangeError{};
   int exponent = 0;
   const Extended fraction = std::frexp(std::fabs(value), &exponent);
   constexpr int kDigits = std::numeric_limits<Extended>::digits;
@@ -116,6 +127,7 @@ int TExactSum::TopBitExponent() const {
 }
 
 TUint128 TExactSum::FloorAt(int exponent) const {
+  if (exponent < kLeastExponent || exponent > kTopExponent) throw TExactRangeError{};
   const int position = exponent - kLeastExponent;
   const auto limb = static_cast<std::size_t>(position / 64);
   const int shift = position % 64;

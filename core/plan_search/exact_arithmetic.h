@@ -28,6 +28,11 @@ struct TDoubleParts {
 };
 TDoubleParts SplitDouble(double value);
 
+// Thrown where a term or a place lies outside TExactSum's window: what
+// falls outside it would be lost. The plan search never meets one (doc:
+// "Its range"); where it did, it would scan instead.
+struct TExactRangeError {};
+
 // An exact real number: an integer multiple of 2^kLeastExponent below
 // 2^kTopExponent in magnitude, in two's complement over kLimbs 64-bit limbs.
 // That covers counts below 2^33 times any double, every Extended value of
@@ -40,10 +45,12 @@ class TExactSum {
 
   TExactSum() : limbs_{} {}
 
-  // Adds (or subtracts) value * 2^exponent. Precondition: the term and the
-  // sum stay inside the range above.
+  // Adds (or subtracts) value * 2^exponent. Throws TExactRangeError where
+  // the term lies outside the range above. Precondition: the sum stays
+  // inside it.
   void Add(TUint128 value, int exponent, TSign sign = TSign::Plus);
-  // Adds an Extended value. Precondition: a multiple of 2^kLeastExponent.
+  // Adds a finite Extended value. Throws TExactRangeError where it is not a
+  // multiple of 2^kLeastExponent below 2^kTopExponent.
   void AddExtended(Extended value, TSign sign = TSign::Plus);
   void AddPowerOfTwo(int exponent, TSign sign = TSign::Plus) { Add(1, exponent, sign); }
   void Add(const TExactSum& other, TSign sign = TSign::Plus);
@@ -52,8 +59,8 @@ class TExactSum {
   int Sign() const;
   // floor(log2(value)). Precondition: the value is positive.
   int TopBitExponent() const;
-  // floor(value / 2^exponent). Preconditions: 0 <= value < 2^(exponent + 128),
-  // exponent >= kLeastExponent.
+  // floor(value / 2^exponent). Throws TExactRangeError where exponent lies
+  // outside the range. Precondition: 0 <= value < 2^(exponent + 128).
   TUint128 FloorAt(int exponent) const;
 
  private:

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include "core/plan_search/lattice_forms.h"
+
 namespace transport {
 namespace {
 
@@ -169,10 +171,27 @@ void ReduceWide(TWideBox& box) {
 // i > k (known when a_k is chosen) and slack = the sum over i < k of
 // |gamma[k][i]| most[i]. Every number is an exact integer, whatever the
 // floating point that chose F_k.
+struct TVertexBound {
+  TInt128 low = 0, high = 0, slack = 0;  // the form's range over the box, its slack
+};
+
+// At most C(10, 2) forms at the top level (supports of 8 of 10
+// coordinates), C(10, 3) and C(10, 4) at the two below.
+constexpr std::size_t kMostTopForms = 45, kMostLowerForms = 210;
+
 struct TBounds {
   const std::array<TLatticeVector, kMax>& gamma;
   TLatticeVector formLow{}, formHigh{}, slack{}, most{};
+  // The top level's vertex forms and their bounds over the box.
+  const std::vector<TVertexForm>& topForms;
+  std::array<TVertexBound, kMostTopForms> top{};
 };
+
+// The vertex forms whose bounds a try stands for in the count of tries: the
+// bound of a form costs some division and a few products, about an eighth
+// of a try's work on the coordinates; a form's range over a box, about a
+// quarter of a try; a form made, a system solved, some four tries.
+constexpr std::int64_t kVertexFormsPerTry = 8, kRangesPerTry = 4, kTriesPerFormMade = 4;
 
 // The largest magnitude a coordinate reaches in the box or in a basis vector.
 TFloatVector Reach(const TWideBox& box) {
@@ -317,10 +336,27 @@ void BoundCoefficients(TBounds& bounds, std::size_t n) {
 
 // The bounds of one listing: the directions' ranges over its box and the
 // bounds of the coefficients that follow.
+// The bounds of vertex forms over the box, and their slack from the
+// bounds of the coefficients below their level.
+template <std::size_t kCount>
+void BoundVertexForms(const TWideBox& box, const std::vector<TVertexForm>& forms,
+                      const TLatticeVector& most, std::array<TVertexBound, kCount>& bounds) {
+  for (std::size_t f = 0; f < forms.size() && f < kCount; ++f) {
+    const TVertexForm& vertex = forms[f];
+    TVertexBound& bound = bounds[f];
+    std::tie(bound.low, bound.high) = RangeOver(box, vertex.form);
+    bound.slack = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(vertex.level); ++i) {
+      bound.slack = CheckedAdd(bound.slack, CheckedMultiply(Magnitude(vertex.gamma[i]), most[i]));
+    }
+  }
+}
+
 TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box,
                const std::array<TWideVector, kMax>& forms,
-               const std::array<TLatticeVector, kMax>& gamma) {
-  TBounds bounds{gamma};
+               const std::array<TLatticeVector, kMax>& gamma,
+               const std::vector<TVertexForm>& topForms) {
+  TBounds bounds{gamma, {}, {}, {}, {}, topForms};
   for (std::size_t k = 0; k < box.n; ++k) {
     std::tie(bounds.formLow[k], bounds.formHigh[k]) =
         RangeOver(box, Tightened(lattice, box, forms[k]));
@@ -332,6 +368,7 @@ TBounds Bounds(const TLatticeBox& lattice, const TWideBox& box,
                                    CheckedMultiply(Magnitude(bounds.gamma[k][i]), bounds.most[i]));
     }
   }
+  BoundVertexForms(box, topForms, bounds.most, bounds.top);
   return bounds;
 }
 
@@ -391,9 +428,11 @@ class TPointSearch {
  public:
   using TCoords = std::array<TCoord, kWide>;
 
-  TPointSearch(const TWideBox& box, const TBounds& bounds, const TReachOfTheSearch& limits,
-               std::int64_t mostNodes, std::size_t mostPoints, std::vector<TLatticeVector>& points)
-      : box_(box),
+  TPointSearch(const TPreparedLattice& lattice, const TWideBox& box, const TBounds& bounds,
+               const TReachOfTheSearch& limits, std::int64_t mostNodes, std::size_t mostPoints,
+               std::vector<TLatticeVector>& points)
+      : lattice_(lattice),
+        box_(box),
         bounds_(bounds),
         mostNodes_(mostNodes),
         mostPoints_(points.size() + mostPoints),
@@ -430,6 +469,69 @@ class TPointSearch {
     return {std::max(least, -bounds_.most[k]), std::min(largest, bounds_.most[k])};
   }
 
+  // Narrows [least, largest] to the range the vertex forms of level k
+  // allow, given the coefficients above it (doc: "Exact ranges at the top
+  // levels"): each form's value on a point is gamma[k] a_k plus the terms
+  // of the levels above, plus those of the levels below, which its slack
+  // bounds.
+  template <std::size_t kCount>
+  void NarrowByVertexForms(std::size_t k, const std::vector<TVertexForm>& forms,
+                           const std::array<TVertexBound, kCount>& bounds, TInt128& least,
+                           TInt128& largest) const {
+    for (std::size_t f = 0; f < forms.size() && f < kCount && least <= largest; ++f) {
+      const TVertexForm& vertex = forms[f];
+      const TVertexBound& bound = bounds[f];
+      TInt128 above = 0;
+      for (std::size_t i = k + 1; i < box_.n; ++i) {
+        above =
+            CheckedAdd(above, CheckedMultiply(vertex.gamma[i], static_cast<TInt128>(chosen_[i])));
+      }
+      const TInt128 low = CheckedSubtract(CheckedSubtract(bound.low, above), bound.slack);
+      const TInt128 high = CheckedAdd(CheckedSubtract(bound.high, above), bound.slack);
+      least = std::max(least, ExactCeil(low, vertex.gamma[k]));
+      largest = std::min(largest, ExactFloor(high, vertex.gamma[k]));
+    }
+  }
+
+  // Narrows [least, largest] by the vertex forms of level k where it has
+  // them, the top level's or those of a level below (made, and bounded over
+  // the box, the first time a listing reaches the level); false once over
+  // the budget of nodes, which the forms' work is counted in.
+  bool NarrowAtVertexLevel(std::size_t k, TInt128& least, TInt128& largest) {
+    if (k == 0 || k + kVertexLevels < box_.n) return true;
+    const std::size_t below = box_.n - 1 - k;
+    if (below == 0) {
+      nodes_ += TriesOfBounds(bounds_.topForms.size());
+      if (nodes_ > mostNodes_) return false;
+      NarrowByVertexForms(k, bounds_.topForms, bounds_.top, least, largest);
+      return true;
+    }
+    TLowerLevel& lower = lower_[below - 1];
+    if (lower.forms == nullptr) {
+      std::int64_t made = 0;
+      lower.forms = &lattice_.LowerLevelForms(below, made);
+      nodes_ +=
+          made * kTriesPerFormMade + static_cast<std::int64_t>(lower.forms->size()) / kRangesPerTry;
+      if (nodes_ > mostNodes_) return false;
+      BoundVertexForms(box_, *lower.forms, bounds_.most, lower.bounds);
+    }
+    nodes_ += TriesOfBounds(lower.forms->size());
+    if (nodes_ > mostNodes_) return false;
+    NarrowByVertexForms(k, *lower.forms, lower.bounds, least, largest);
+    return true;
+  }
+
+  static std::int64_t TriesOfBounds(std::size_t forms) {
+    return (static_cast<std::int64_t>(forms) + kVertexFormsPerTry - 1) / kVertexFormsPerTry;
+  }
+
+  // floor and ceil of a / b for b > 0, whatever their size.
+  static TInt128 ExactFloor(TInt128 a, TInt128 b) {
+    constexpr TInt128 kFast = TInt128{1} << 124;
+    return a > -kFast && a < kFast && b < kFast ? FastFloorDivide(a, b) : FloorDivide(a, b);
+  }
+  static TInt128 ExactCeil(TInt128 a, TInt128 b) { return -ExactFloor(CheckedSubtract(0, a), b); }
+
   // Narrows [least, largest] to where every coordinate of the wider space
   // can still reach the box: low - reach <= partial + a step <= high +
   // reach. The value is affine in a, so where both ends of the range keep
@@ -456,6 +558,7 @@ class TPointSearch {
 
   // Sets level k to a_k = a: the point so far and the sums for the levels below.
   void Set(std::size_t k, TCoord a) {
+    chosen_[k] = a;
     for (std::size_t j = 0; j < box_.m; ++j) partial_[k][j] = partial_[k + 1][j] + a * basis_[k][j];
     for (std::size_t i = 0; i < k; ++i) {
       above_[k][i] = above_[k + 1][i] + static_cast<TInt128>(a) * bounds_.gamma[i][k];
@@ -464,6 +567,7 @@ class TPointSearch {
 
   // a_k one more.
   void Step(std::size_t k) {
+    ++chosen_[k];
     for (std::size_t j = 0; j < box_.m; ++j) partial_[k][j] += basis_[k][j];
     for (std::size_t i = 0; i < k; ++i) above_[k][i] += bounds_.gamma[i][k];
   }
@@ -472,8 +576,10 @@ class TPointSearch {
   // the budget of nodes.
   bool Level(std::size_t k) {
     // At the last level the coordinates alone bound a_0 exactly.
-    const auto [formLeast, formLargest] =
+    auto [formLeast, formLargest] =
         k == 0 ? std::pair{-bounds_.most[0], bounds_.most[0]} : FormRange(k);
+    if (!NarrowAtVertexLevel(k, formLeast, formLargest)) return false;
+    if (formLeast > formLargest) return true;
     auto least = static_cast<TCoord>(formLeast), largest = static_cast<TCoord>(formLargest);
     NarrowByCoordinates(k, least, largest);
     if (least > largest) return true;
@@ -503,8 +609,16 @@ class TPointSearch {
     return points_.size() <= mostPoints_;
   }
 
+  const TPreparedLattice& lattice_;
   const TWideBox& box_;
   const TBounds& bounds_;
+  // The vertex forms of the levels below the top and their bounds, once
+  // reached.
+  struct TLowerLevel {
+    const std::vector<TVertexForm>* forms = nullptr;
+    std::array<TVertexBound, kMostLowerForms> bounds{};
+  };
+  std::array<TLowerLevel, kVertexLevels - 1> lower_{};
   std::int64_t mostNodes_;
   std::size_t mostPoints_;  // the size points_ may reach
   std::vector<TLatticeVector>& points_;
@@ -513,6 +627,7 @@ class TPointSearch {
   std::array<TCoords, kMax + 1> partial_{};  // origin + sum of a_i basis[i], i >= k
   // above_[k][i], i < k: the sum over levels from k up of gamma[i][level] a_level.
   std::array<TLatticeVector, kMax + 1> above_{};
+  std::array<TCoord, kMax> chosen_{};  // a_k, for the levels set
   std::int64_t nodes_ = 0;
 };
 
@@ -538,6 +653,21 @@ TPreparedLattice::TPreparedLattice(const TLatticeBox& box, TBasis basis) : box_(
     }
     if (gamma_[k][k] <= 0) throw TLatticeOverflow{};
   }
+  topForms_ = VertexFormsOf(wide.basis, wide.n, wide.m, scale, reach, wide.n - 1);
+}
+
+const std::vector<TVertexForm>& TPreparedLattice::LowerLevelForms(std::size_t below,
+                                                                  std::int64_t& made) const {
+  made = 0;
+  std::optional<std::vector<TVertexForm>>& forms = lowerForms_[below - 1];
+  if (!forms) {
+    const TWideBox wide = Widen(box_);
+    // Level n - 1 - below; none where that is level 0 or below.
+    const std::size_t level = wide.n > below + 1 ? wide.n - 1 - below : 0;
+    forms = VertexFormsOf(wide.basis, wide.n, wide.m, Scales(wide), Reach(wide), level);
+    made = level > 0 ? static_cast<std::int64_t>(SupportsOf(level, wide.m)) : 0;
+  }
+  return *forms;
 }
 
 TListing TPreparedLattice::ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
@@ -546,16 +676,17 @@ TListing TPreparedLattice::ListPoints(const TLatticeBox& box, std::int64_t mostN
   TLatticeBox listed = box;
   listed.basis = box_.basis;
   const TWideBox wide = Widen(listed);
-  const TBounds bounds = Bounds(listed, wide, forms_, gamma_);
+  const TBounds bounds = Bounds(listed, wide, forms_, gamma_, topForms_);
   const TReachOfTheSearch limits = ReachOfTheSearch(wide, bounds);
   constexpr TInt128 kLargestSum = TInt128{1} << 124, kLargest64 = TInt128{1} << 62;
   if (limits.largestSum >= kLargestSum || limits.largestCoordinate >= kLargestSum) {
     throw TLatticeOverflow{};
   }
   if (limits.largestCoordinate < kLargest64 && bounds.most[0] < kLargest64) {
-    return TPointSearch<std::int64_t>(wide, bounds, limits, mostNodes, mostPoints, points).Run();
+    return TPointSearch<std::int64_t>(*this, wide, bounds, limits, mostNodes, mostPoints, points)
+        .Run();
   }
-  return TPointSearch<TInt128>(wide, bounds, limits, mostNodes, mostPoints, points).Run();
+  return TPointSearch<TInt128>(*this, wide, bounds, limits, mostNodes, mostPoints, points).Run();
 }
 
 }  // namespace transport

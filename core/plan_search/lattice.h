@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/plan_search/wide_integers.h"
@@ -48,12 +49,29 @@ struct TLatticeBox {
 };
 
 struct TListing {
-  bool complete;       // every point of the box was listed
-  std::int64_t nodes;  // the values of the coefficients tried, the work done
+  bool complete;  // every point of the box was listed
+  // The values of the coefficients tried, the work done (the bounds of a
+  // vertex level's forms count as a try for every eight forms).
+  std::int64_t nodes;
 };
 
 inline constexpr int kMaxWideLatticeDimension = kMaxLatticeDimension + kMaxLatticeConstraints;
 using TWideLatticeVector = std::array<TInt128, kMaxWideLatticeDimension>;
+
+// The top levels of a listing whose ranges vertex forms make exact: three
+// (doc: "Exact ranges at the top levels").
+inline constexpr std::size_t kVertexLevels = 3;
+
+// An integer form on the wider space (the points' coordinates, then the
+// constraints' values) that bounds coefficient a_level of the points in a
+// box, given the coefficients above it: it vanishes on the basis vectors
+// below level, up to its rounding (doc/plan-search.md, "Exact ranges at the
+// top levels").
+struct TVertexForm {
+  int level = 0;
+  TWideLatticeVector form{};
+  TLatticeVector gamma{};  // its values on the basis vectors; gamma[level] > 0
+};
 
 // A lattice with a reduced basis and the directions its search bounds
 // along: ready to list its points in boxes of about the shape it was
@@ -86,6 +104,15 @@ class TPreparedLattice {
   // the basis vectors (doc: "Listing the points").
   std::array<TWideLatticeVector, kMaxLatticeDimension> forms_{};
   std::array<TLatticeVector, kMaxLatticeDimension> gamma_{};
+  // The vertex forms of the top level, and of the levels below it, made
+  // when a listing first reaches each.
+  std::vector<TVertexForm> topForms_;
+  mutable std::array<std::optional<std::vector<TVertexForm>>, kVertexLevels - 1> lowerForms_;
+
+ public:
+  // The forms of the level `below` levels under the top (1 or 2); made now
+  // where they are not yet, which then costs `made` systems solved (else 0).
+  const std::vector<TVertexForm>& LowerLevelForms(std::size_t below, std::int64_t& made) const;
 };
 
 }  // namespace transport

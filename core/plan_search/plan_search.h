@@ -6,7 +6,7 @@
 // Precondition of every function here: CheckTask(task) found no fault.
 #pragma once
 
-#include "core/plan_search/plans.h"
+#include "core/plans.h"
 
 namespace transport {
 

@@ -51,10 +51,10 @@ unsigned long FromEnvironment(const char* name, unsigned long otherwise) {
 struct TTunings {
   TSearchTuning usual{}, usualShort{}, small = kSmallSearchSizes, fewTries = kSmallSearchSizes;
   TTunings() {
-    usualShort.scanFewerThan = 2;
+    usualShort.scanPlansUpTo = 1;
     fewTries.scanOpenPlansUpTo = 3;
     fewTries.denseWindow = 16;
-    fewTries.triesPerListing = 48;
+    fewTries.workPerListing = 48;
     fewTries.candidatesPerListing = 6;
   }
   // Of the task-th task, with plans plans: half the tasks take the small
@@ -62,7 +62,7 @@ struct TTunings {
   std::pair<const char*, const TSearchTuning*> For(int task, std::int64_t plans) const {
     if (task % 2 == 0) return {", small sizes", &small};
     if (task % 8 == 7) return {", few tries", &fewTries};
-    if (plans >= usual.scanFewerThan) return {"", &usual};
+    if (plans > usual.scanPlansUpTo) return {"", &usual};
     return {", usual sizes, no scan of few plans", &usualShort};
   }
 };

@@ -5,9 +5,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "core/reference_scan.h"
+#include "core/testing/random_tasks.h"
 #include "core/testing/same_result.h"
 #include "core/testing/search_paths.h"
 
@@ -44,9 +46,12 @@ const SearchCase kSearchCases[] = {
     {"cheapest plan after plans beyond the double range",
      {2, 2, 2, 2, 0, DBL_MAX, DBL_MAX, 0},
      {2, 0, 0, 2, 0}},
-    // Every product is -0, and so is every total; past 16 plans the search
-    // no longer scans.
+    // Every product is -0, and so is every total; past 1024 plans the
+    // search no longer scans, and the rung of -0 is that of +0.
     {"all costs negative zero", {20, 20, 20, 20, -0.0, -0.0, -0.0, -0.0}, {0, 20, 20, 0, -0.0}},
+    {"all costs negative zero, 2^20 plans",
+     {1 << 20, 1 << 20, 1 << 20, 1 << 20, -0.0, -0.0, -0.0, -0.0},
+     {0, 1 << 20, 1 << 20, 0, -0.0}},
     {"negative and positive zero costs", {20, 20, 20, 20, -0.0, 0, -0.0, -0.0}, {0, 20, 20, 0, 0}},
 };
 
@@ -61,6 +66,11 @@ TEST(PlanSearch, FindsTheCheapestPlan) {
       EXPECT_EQ(plan.Total, c.expected.Total) << search << ": " << c.name;
       EXPECT_EQ(std::signbit(plan.Total), std::signbit(c.expected.Total))
           << search << ": " << c.name;
+    }
+    // Past the plans it scans whole, the search decides these by itself.
+    const TFeasibleRange range = FeasibleRange(c.task);
+    if (range.High - range.Low + 1 > TSearchTuning{}.scanPlansUpTo) {
+      EXPECT_NE(RunPlanSearch(c.task, TSearchTuning{}).path, TSearchPath::FullScan) << c.name;
     }
   }
 }
@@ -105,6 +115,220 @@ TEST(PlanSearch, MatchesTheScanWhereCostsAreSubnormalAndClose) {
   }
   EXPECT_TRUE(test_support::SameResult(FindCheapestPlanWithTotal(task), scan))
       << "X11 " << FindCheapestPlan(task).X11;
+}
+
+TEST(PlanSearch, AnswersAtOnceWhereTheLeastTotalOverflowsOnlyByRounding) {
+  // 3 * 0x1.5555555555555p+1022 is 2^1024 less half an ulp of DBL_MAX: with
+  // double totals it rounds to infinity, as 2 * 0x1p+1023 does. Every total
+  // is then infinite, and the lower bound of the totals that the ladder of
+  // doubles runs down to must not come from the evaluated total of the
+  // cheapest end: with the error bound of the whole range instead, the
+  // ladder held a double for every plan and more (std::bad_alloc at 2^30
+  // plans, after 21 s). The scan's results, from Release builds of both
+  // precisions, for the long ranges; the scan itself for the short ones.
+  struct Row {
+    const char* name;
+    TTransportTask task;
+    std::int32_t x11;  // of the scan, where stored (else -1: the scan runs)
+  };
+  const double third = 0x1.5555555555555p+1022;  // of 2^1024, rounded down
+  const Row rows[] = {
+      {"2^30 plans, rounding to 2^1024",
+       {1073741827, 1073741824, 1073741827, 1073741824, third, 1, 1, third},
+       3},
+      {"2^30 plans, landing on 2^1024",
+       {1073741826, 1073741824, 1073741826, 1073741824, 0x1p+1023, 1, 1, 0x1p+1023},
+       2},
+      {"1,025 plans, two costs zero", {1027, 1024, 1027, 1024, third, 0, 0, third}, -1},
+      {"2^16 plans, two costs zero", {65539, 65536, 65539, 65536, third, 0, 0, third}, -1},
+      {"2^12 plans, one ulp above 2^1023",
+       {4096, 4096, 4096, 4096, 0x1.0000000000001p+1023, 1, 1, 0x1.0000000000001p+1023},
+       -1},
+  };
+  for (const Row& row : rows) {
+    const TSearchOutcome outcome = RunPlanSearch(row.task, TSearchTuning{});
+    EXPECT_NE(outcome.path, TSearchPath::FullScan) << row.name;
+    if (row.x11 >= 0) {
+      EXPECT_EQ(outcome.cheapest.Plan.X11, row.x11) << row.name;
+      EXPECT_TRUE(std::isinf(outcome.cheapest.Plan.Total)) << row.name;
+    } else {
+      const TCheapestPlan scan = ScanCheapestPlan(row.task);
+      EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+          << row.name << ": X11 " << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
+    }
+  }
+}
+
+TEST(PlanSearch, MatchesTheStoredScanWhereItOnceScannedEveryPlan) {
+  // Tasks of up to 2^31 plans on which the search once gave up and scanned
+  // every plan, with the scan's results from Release builds of both
+  // precisions (X11 and the stored total; the scan takes seconds a task).
+  struct Result {
+    std::int32_t x11;
+    double total;
+  };
+  struct Row {
+    const char* name;
+    TTransportTask task;
+    Result extended, doubles;
+  };
+  const Row rows[] = {
+      // With double totals some totals pass the double range: the bands
+      // were left to scans (doc: "Overflow").
+      {"near the double limit, flat",
+       {2147483647, 2147483642, 2147483647, 2147483642, 0x1.934f15c83d668p+991,
+        0x1.934f15c83d666p+991, 0x1.934f15c83d668p+991, 0x1.934f15c83d667p+991},
+       {5, 0x1.934f15bd363cdp+1023},
+       {6, 0x1.934f15bd363cdp+1023}},
+      // Typed one-digit decimals: every T(x) is 2^29 (or next to it), the
+      // last sum straddles it (doc: "Sums with two grids").
+      {"typed tenths {0.3, 0.3, 0.2, 0.2}, counts 2^30",
+       {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0.3, 0.3, 0.2, 0.2},
+       {402063355, 0x1p+29},
+       {268435461, 0x1.fffffffffffffp+28}},
+      {"typed tenths {0.1, 0.2, 0.3, 0.4}, counts 2^30",
+       {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0.1, 0.2, 0.3, 0.4},
+       {261979, 0x1p+29},
+       {2, 0x1.fffffffffffffp+28}},
+      // Flat pairs of short significands: the listings' tries once had no
+      // real point below them (doc: "Exact ranges at the top levels").
+      {"{a, a, b, b} of 41 and 45 bits, 7 binades apart, counts 2^30",
+       {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0x1.0dc527e533p+62, 0x1.0dc527e533p+62,
+        0x1.50388cc9d61p+55, 0x1.50388cc9d61p+55},
+       {408775563, 0x1.106598fec6ac2p+92},
+       {20, 0x1.106598fec6ac1p+92}},
+      {"{a, a, b, b} of 28 and 48 bits, 7 binades apart, counts 2^30",
+       {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0x1.9f85732p-158, 0x1.9f85732p-158,
+        0x1.8bcb67dac67ap-165, 0x1.8bcb67dac67ap-165},
+       {0, 0x1.a29d09efb58cfp-128},
+       {0, 0x1.a29d09efb58cfp-128}},
+  };
+  for (const Row& row : rows) {
+    const TSearchOutcome outcome = RunPlanSearch(row.task, TSearchTuning{});
+    const Result& result = kHasExtendedPrecision ? row.extended : row.doubles;
+    // Where the budget runs out the scan decides the plans left: a few.
+    const TFeasibleRange range = FeasibleRange(row.task);
+    EXPECT_LT(outcome.handedOver, (std::int64_t{range.High} - range.Low + 1) / 64) << row.name;
+    EXPECT_EQ(outcome.cheapest.Plan.X11, result.x11) << row.name;
+    EXPECT_EQ(outcome.cheapest.Plan.Total, result.total) << row.name;
+  }
+}
+
+TEST(PlanSearch, AgreesWithTheScanWhereTotalsLieOnAPowerOfTwo) {
+  // Typed one-digit decimals, flat in decimal, all four counts 2^k: every
+  // T(x) is a power of two or near one, the last sum straddles it, its
+  // finer grid's ties get cells of their own, and the cell of its coarser
+  // grid lies above the levels below that power (doc: "Sums with two
+  // grids"). Small sizes make the lattice take the short ranges.
+  // A sixth of such tasks (a < b < d) at 2^10 and 2^12 plans (small sizes
+  // list every window: with double totals some take 60 ms).
+  const double tenths[] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9};
+  int tasks = 0;
+  for (const int bits : {10, 12}) {
+    const std::int32_t n = 1 << bits;
+    for (int a = 1; a <= 9; ++a) {
+      for (int b = 1; b <= 9; ++b) {
+        for (int c = 1; c <= 9; ++c) {
+          // a + d = b + c in tenths: d = b + c - a, one digit.
+          const int d = b + c - a;
+          if (d < 1 || d > 9 || !(a < b && b < d)) continue;
+          const TTransportTask task{
+              n, n, n, n, tenths[a - 1], tenths[b - 1], tenths[c - 1], tenths[d - 1]};
+          const TCheapestPlan scan = ScanCheapestPlan(task);
+          const TSearchOutcome outcome = RunPlanSearch(task, kSmallSearchSizes);
+          EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+              << test_support::Describe(task) << ": X11 " << outcome.cheapest.Plan.X11
+              << ", the scan's " << scan.Plan.X11;
+          ++tasks;
+        }
+      }
+    }
+  }
+  EXPECT_GT(tasks, 150);
+}
+
+TEST(PlanSearch, EndsAndAgreesWithTheScanWhateverItsSizes) {
+  // Every loop of the search ends for any sizes: each turn decides a plan
+  // or spends work (doc: "The cost of the search"). With open parts of
+  // two plans or fewer scanned and few candidates or little work per
+  // listing, a window of three plans that took too much work once shrank
+  // to none, and the search looped for ever on the first task. Each
+  // tuning on each task, against the scan.
+  const TTransportTask tasks[] = {
+      {126, 68, 89, 105, 0x1.48p+1023, 0x1.1eb06f372ce93p+1017, 0x1.48p+1023,
+       0x1.1eb06f372ce93p+1017},
+      {4096, 4096, 4096, 4096, 0.2, 0.7, 0.3, 0.8},
+      {3000, 3000, 3000, 3000, 0x1.0dc527e533p+62, 0x1.0dc527e533p+62, 0x1.50388cc9d61p+55,
+       0x1.50388cc9d61p+55},
+      {2000, 1500, 1800, 1700, 0.1, 0x1.999999999999bp-4, 0x1.999999999999bp-4, 0.1},
+  };
+  const auto tuned = [](std::int64_t openPlans, std::int64_t work, std::int64_t candidates,
+                        std::int64_t oneIn, std::int64_t constant) {
+    TSearchTuning tuning = kSmallSearchSizes;
+    tuning.scanPlansUpTo = 0;
+    tuning.scanBandPartsUpTo = openPlans;
+    tuning.scanOpenPlansUpTo = openPlans;
+    tuning.probePlans = openPlans;
+    tuning.workPerListing = work;
+    tuning.listingShareOfWindow = 1 << 20;
+    tuning.candidatesPerListing = candidates;
+    tuning.giveUpAfterOneIn = oneIn;
+    tuning.constantWork = constant;
+    return tuning;
+  };
+  const TSearchTuning tunings[] = {
+      tuned(2, 1 << 16, 1, 1, 1 << 26), tuned(2, 400, 512, 1, 1 << 26),
+      tuned(1, 1 << 16, 0, 1, 1 << 26), tuned(0, 1, 0, 1, 1 << 26),
+      tuned(0, 0, 512, 1, 1 << 26),     tuned(2, 2000, 4, 16, 1 << 20),
+      tuned(2, 1 << 16, 512, 16, 0),    tuned(1, 1 << 20, 2, 1 << 30, 0),
+  };
+  for (const TTransportTask& task : tasks) {
+    const TCheapestPlan scan = ScanCheapestPlan(task);
+    for (std::size_t t = 0; t < std::size(tunings); ++t) {
+      const TSearchOutcome outcome = RunPlanSearch(task, tunings[t]);
+      EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+          << "tuning " << t << ", " << test_support::Describe(task) << ": X11 "
+          << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
+    }
+  }
+}
+
+TEST(PlanSearch, HandsTheScanExactlyThePlansItHasNotDecided) {
+  // Budgets of every size, from none up, stop the search at every stage:
+  // in the ladder (the scan then decides every plan) and, with extended
+  // totals, in the search for the last plan below D, where the scan goes on
+  // from the state after the last plan met below D over the plans not ruled
+  // out (doc: "The cost of the search"). Every answer is the scan's.
+  const TTransportTask tasks[] = {
+      {20000, 20000, 20000, 20000, 0.1, 0.1, 0.1, 0.1},
+      {30000, 25000, 28000, 27000, 0.63, 0.6, 0.69, 0.66},
+      {16384, 16384, 16384, 16384, 0.3, 0.3, 0.2, 0.2},
+      {12000, 9000, 10000, 11000, 0x1.0000000000001p+41, 0x1.0000000000001p+41,
+       0x1.0000000000001p+3, 0x1.0000000000001p+3},
+      {20000, 20000, 20000, 20000, 2, 7.54, 9.49, 15.03},
+      {20000, 15000, 16000, 19000, 0.26, 0.86, 2.81, 3.41},
+  };
+  int partial = 0;
+  for (const TTransportTask& task : tasks) {
+    const TCheapestPlan scan = ScanCheapestPlan(task);
+    const TFeasibleRange range = FeasibleRange(task);
+    const std::int64_t plans = std::int64_t{range.High} - range.Low + 1;
+    for (std::int64_t budget = 0; budget <= 1 << 22; budget += budget / 16 + 100) {
+      TSearchTuning tuning = kSmallSearchSizes;
+      tuning.giveUpAfterOneIn = std::int64_t{1} << 40;  // the constant alone
+      tuning.constantWork = budget;
+      const TSearchOutcome outcome = RunPlanSearch(task, tuning);
+      EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+          << "budget " << budget << ", " << test_support::Describe(task) << ": X11 "
+          << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
+      EXPECT_LE(outcome.handedOver, plans);
+      if (outcome.handedOver > 0 && outcome.handedOver < plans) ++partial;
+    }
+  }
+  // The search for L, and its partial hand-overs, is extended totals' only.
+  if (kHasExtendedPrecision) {
+    EXPECT_GT(partial, 3);
+  }
 }
 
 TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
@@ -154,7 +378,7 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
       {"a first sum that adds a constant to the second: residue classes",
        {269870, 456214, 507552, 218532, 0x1.2d48437e744b9p+1004, 0x1.2d48437e744b9p+1004,
         0x1.09d7b72751835p+1011, 0x1.09d7b72751835p+1011},
-       usual,
+       small,
        TSearchPath::LatticePoints},
       // {a, b, a, b} with b 27 binades below a: each product of b is added
       // to a partial sum on the grid of the sum, which stands for it.
@@ -188,6 +412,48 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
     }
     EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
         << c.name << ": X11 " << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
+  }
+}
+
+TEST(PlanSearch, ScansTheWindowsWhoseListingCostsMoreToSetUp) {
+  // A window whose lattices to reduce and cells to set up would cost more
+  // than its scan is scanned, not listed (doc: "What is still scanned, and
+  // why"). With the small sizes every window of these ranges is that short:
+  // the search lists none of them where told to choose, lists them where
+  // told to list every window, and agrees with the scan both ways.
+  TSearchTuning choosing = kSmallSearchSizes;
+  choosing.scanCheaperWindows = true;
+  const double tenth = 0x1.999999999999bp-4;  // 53 bits
+  const TTransportTask listed[] = {
+      {8192, 8192, 8192, 8192, tenth, tenth, tenth, tenth},
+      {8192, 8192, 8192, 8192, tenth, 0x1.3333333333335p-4, tenth, 0x1.3333333333335p-4},
+      {4096, 4096, 6321, 1871, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5, 0x1.b7aa54660b1a5p+5,
+       0x1.b7aa54660b1a5p+5},
+  };
+  constexpr unsigned kLattice = 1u << static_cast<unsigned>(TSearchPath::LatticePoints);
+  for (const TTransportTask& task : listed) {
+    const TCheapestPlan scan = ScanCheapestPlan(task);
+    const TSearchOutcome everyWindow = RunPlanSearch(task, kSmallSearchSizes);
+    const TSearchOutcome chosen = RunPlanSearch(task, choosing);
+    if (kHasExtendedPrecision) {
+      EXPECT_NE(everyWindow.paths & kLattice, 0u) << test_support::Describe(task);
+    }
+    EXPECT_EQ(chosen.paths & kLattice, 0u) << test_support::Describe(task);
+    EXPECT_TRUE(test_support::SameResult(everyWindow.cheapest, scan))
+        << test_support::Describe(task);
+    EXPECT_TRUE(test_support::SameResult(chosen.cheapest, scan)) << test_support::Describe(task);
+  }
+  // Random tasks of every kind of cost, the choice made on each window.
+  test_support::TTaskMaker maker(20260102);
+  for (int i = 0; i < 500; ++i) {
+    const auto& kind =
+        test_support::kCostKinds[static_cast<std::size_t>(i) % std::size(test_support::kCostKinds)];
+    const TTransportTask task = maker.Make(kind.kind, kind.longRanges ? 6000 : 2000);
+    const TSearchOutcome outcome = RunPlanSearch(task, choosing);
+    const TCheapestPlan scan = ScanCheapestPlan(task);
+    EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+        << kind.name << ", " << test_support::Describe(task) << ": X11 "
+        << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
   }
 }
 

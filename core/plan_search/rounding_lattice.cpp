@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "core/plan_search/lattice.h"
 #include "core/plan_search/rounding.h"
 #include "core/plan_search/wide_integers.h"
+#include "core/plan_search/work.h"
 
 namespace transport {
 namespace {
@@ -94,7 +97,8 @@ class TResidueQuestion {
         negligible_(negligible),
         bases_(bases) {}
 
-  TCandidates Run(std::int64_t mostWork, std::size_t mostCandidates);
+  TCandidates Run(std::int64_t mostWork, std::size_t mostCandidates, std::int64_t mostTries,
+                  std::int64_t scanWork);
 
  private:
   // One choice of grid for each sum with two, and of parity for each step
@@ -111,6 +115,10 @@ class TResidueQuestion {
   void BoundOffsets();
   bool BoundSum();
   bool BoundSlopedSum();
+  // Whether the cell puts a step's input in a binade above the level: the
+  // total is at least that step's result, so no plan of it is at or below
+  // (doc: "Sums with two grids").
+  bool CellAboveLevel(unsigned grids) const;
   int GridOf(std::size_t s, unsigned grids) const;
   bool TiesOften(std::size_t s, unsigned grids) const;
   // A_s(x) = slope x + start modulo 2^bits (mask = 2^bits - 1).
@@ -125,8 +133,16 @@ class TResidueQuestion {
   void AddSumConstraints(TLatticeBox& box) const;
   TLatticeBox LatticeOf(const TCell& cell) const;
   TReducedBases::TShape ShapeOf(unsigned grids) const;
-  TListing ListCells(unsigned grids, std::int64_t mostWork, std::size_t mostCandidates,
-                     std::vector<std::int64_t>& plans);
+  // The steps with a cell for each parity, as a mask, for the choice of grids.
+  unsigned TieSteps(unsigned grids) const;
+  // The work of the listing's set-up: the lattices not kept yet, reduced,
+  // and every cell's box and bounds (work.h).
+  std::int64_t SetUpWork() const;
+  // Lists every cell of parities for the choice of grids into candidates_;
+  // false where the work or the candidates ran out.
+  bool ListCells(unsigned grids, std::int64_t mostWork, std::size_t mostCandidates);
+  // Adds cost to the work done, unless that would pass mostWork.
+  bool Afford(std::int64_t cost, std::int64_t mostWork);
 
   const TRoutes& routes_;
   const TBand& band_;
@@ -134,6 +150,8 @@ class TResidueQuestion {
   const std::int64_t first_, last_;
   const TNegligibleSteps negligible_;
   TReducedBases& bases_;
+  std::int64_t mostTries_ = 0;
+  TCandidates candidates_{TCandidateListing::Listed, {}, 0, 0};
 
   std::array<bool, kSteps> rounds_{}, inLattice_{};
   std::array<std::size_t, kSteps> straddling_{};  // the sums with two grids
@@ -158,7 +176,6 @@ class TResidueQuestion {
 };
 
 std::optional<TCandidateListing> TResidueQuestion::Prepare() {
-  if (band_.mayOverflow) return TCandidateListing::Unmodelled;
   bool any = false;
   for (std::size_t s = 0; s < kSteps; ++s) {
     const TStep& step = band_.steps[s];
@@ -364,6 +381,16 @@ bool TResidueQuestion::BoundSlopedSum() {
   return true;
 }
 
+bool TResidueQuestion::CellAboveLevel(unsigned grids) const {
+  for (std::size_t k = 0; k < straddlingCount_; ++k) {
+    if ((grids >> k & 1) != 0) continue;  // the finer grid, the lower binade
+    // The coarser grid's binade, of inputs at least 2^binade.
+    const int binade = band_.steps[straddling_[k]].mostGrid + kExtendedDigits - 1;
+    if (std::ldexp(Extended(1), binade) > level_) return true;
+  }
+  return false;
+}
+
 int TResidueQuestion::GridOf(std::size_t s, unsigned grids) const {
   for (std::size_t k = 0; k < straddlingCount_; ++k) {
     if (straddling_[k] == s && (grids >> k & 1) != 0) return band_.steps[s].leastGrid;
@@ -374,8 +401,12 @@ int TResidueQuestion::GridOf(std::size_t s, unsigned grids) const {
 bool TResidueQuestion::TiesOften(std::size_t s, unsigned grids) const {
   const TStep& step = band_.steps[s];
   const int grid = GridOf(s, grids);
-  return inLattice_[s] && step.errorExponent == grid - 1 && step.inputLowest >= unit_ &&
-         grid - step.inputLowest <= kFrequentTieBits;
+  // The error bound reaches half the grid (in the finer grid's cell of a
+  // sum with two, the bound over both is more than that: doc: "Sums with
+  // two grids"), and the input has bits below the grid (in that cell it
+  // may have none: the step is exact there).
+  return inLattice_[s] && step.errorExponent >= grid - 1 && step.inputLowest >= unit_ &&
+         step.inputLowest < grid && grid - step.inputLowest <= kFrequentTieBits;
 }
 
 // A_s(x) = slope x + start modulo 2^bits, in units: the whole units of
@@ -486,52 +517,100 @@ TReducedBases::TShape TResidueQuestion::ShapeOf(unsigned grids) const {
   return shape;
 }
 
-// Every cell of parities for one choice of grids: one lattice, reduced
-// once (or kept from an earlier window), with the cells' origins and boxes.
-TListing TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
-                                     std::size_t mostCandidates, std::vector<std::int64_t>& plans) {
+unsigned TResidueQuestion::TieSteps(unsigned grids) const {
   unsigned tieSteps = 0;
   for (std::size_t s = 0; s < kSteps; ++s) {
     if (TiesOften(s, grids)) tieSteps |= 1u << s;
   }
-  const TReducedBases::TShape shape = ShapeOf(grids);
-  const TPreparedLattice* kept = bases_.Find(shape);
-  const TPreparedLattice& lattice =
-      kept != nullptr ? *kept : bases_.Keep(shape, TPreparedLattice(LatticeOf({grids, 0})));
+  return tieSteps;
+}
+
+std::int64_t TResidueQuestion::SetUpWork() const {
+  std::int64_t dimension = 1;
+  for (const bool in : inLattice_) dimension += in ? 1 : 0;
   std::int64_t work = 0;
+  for (unsigned grids = 0; grids < (1u << straddlingCount_); ++grids) {
+    if (CellAboveLevel(grids)) continue;
+    if (bases_.Find(ShapeOf(grids)) == nullptr) {
+      work += work::kPreparationPerDimensionSquared * dimension * dimension;
+    }
+    work += work::kCell << std::popcount(TieSteps(grids));
+  }
+  return work;
+}
+
+bool TResidueQuestion::Afford(std::int64_t cost, std::int64_t mostWork) {
+  if (candidates_.work + cost > mostWork) return false;
+  candidates_.work += cost;
+  return true;
+}
+
+// Every cell of parities for one choice of grids: one lattice, reduced
+// once (or kept from an earlier window), with the cells' origins and boxes.
+bool TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
+                                 std::size_t mostCandidates) {
+  const unsigned tieSteps = TieSteps(grids);
+  const TReducedBases::TShape shape = ShapeOf(grids);
+  const TPreparedLattice* lattice = bases_.Find(shape);
+  if (lattice == nullptr) {
+    std::int64_t dimension = 1;
+    for (const bool in : inLattice_) dimension += in ? 1 : 0;
+    if (!Afford(work::kPreparationPerDimensionSquared * dimension * dimension, mostWork)) {
+      return false;
+    }
+    lattice = &bases_.Keep(shape, TPreparedLattice(LatticeOf({grids, 0})));
+  }
+  // Room for the candidates allowed at once (the plan search's 512), so that
+  // the vector does not grow, with its old and new storage held together.
+  constexpr std::size_t kRoom = 1024;
   std::vector<TLatticeVector> points;
+  points.reserve(std::min(mostCandidates, kRoom) + 1);
+  std::vector<std::int64_t>& plans = candidates_.plans;
   // Every subset of the tie steps, as a mask over the steps.
   for (unsigned parities = 0;; parities = (parities - tieSteps) & tieSteps) {
     const TLatticeBox box = LatticeOf({grids, parities});
     if (!EmptyBox(box)) {
+      if (!Afford(work::kCell, mostWork)) return false;
       points.clear();
       const std::size_t allowed = mostCandidates - std::min(mostCandidates, plans.size());
-      const TListing listing = lattice.ListPoints(box, mostWork - work, points, allowed);
-      work += listing.nodes;
+      const std::int64_t tries =
+          std::min((mostWork - candidates_.work) / work::kTry, mostTries_ - candidates_.tries);
+      const TListing listing = lattice->ListPoints(box, tries, points, allowed);
+      candidates_.tries += listing.nodes;
+      candidates_.work += listing.nodes * work::kTry;
       for (const TLatticeVector& point : points) {
         plans.push_back(first_ + static_cast<std::int64_t>(point[0]));
       }
-      if (!listing.complete) return {false, work};
+      if (!listing.complete) return false;
     }
     if (parities == tieSteps) break;
   }
-  return {true, work};
+  return true;
 }
 
-TCandidates TResidueQuestion::Run(std::int64_t mostWork, std::size_t mostCandidates) {
+TCandidates TResidueQuestion::Run(std::int64_t mostWork, std::size_t mostCandidates,
+                                  std::int64_t mostTries, std::int64_t scanWork) {
+  mostTries_ = mostTries;
+  candidates_.work = work::kResidueQuestion;
   try {
-    if (const auto listing = Prepare()) return {*listing, {}, 0};
-    TCandidates candidates{TCandidateListing::Listed, {}, 0};
-    for (unsigned grids = 0; grids < (1u << straddlingCount_); ++grids) {
-      const TListing listing =
-          ListCells(grids, mostWork - candidates.work, mostCandidates, candidates.plans);
-      candidates.work += listing.nodes;
-      if (!listing.complete) candidates.listing = TCandidateListing::TooMuchWork;
-      if (!listing.complete) return candidates;
+    if (const auto listing = Prepare()) {
+      candidates_.listing = *listing;
+      return candidates_;
     }
-    return candidates;
+    if (SetUpWork() > scanWork) {
+      candidates_.listing = TCandidateListing::CheaperToScan;
+      return candidates_;
+    }
+    for (unsigned grids = 0; grids < (1u << straddlingCount_); ++grids) {
+      if (CellAboveLevel(grids)) continue;
+      if (!ListCells(grids, mostWork, mostCandidates)) {
+        candidates_.listing = TCandidateListing::TooMuchWork;
+        return candidates_;
+      }
+    }
+    return candidates_;
   } catch (const TLatticeOverflow&) {
-    return {TCandidateListing::Unmodelled, {}, 0};
+    return {TCandidateListing::Unmodelled, {}, candidates_.work, candidates_.tries};
   }
 }
 
@@ -544,10 +623,11 @@ const TPreparedLattice* TReducedBases::Find(const TShape& shape) const {
   return nullptr;
 }
 
-const TPreparedLattice& TReducedBases::Keep(const TShape& shape, const TPreparedLattice& lattice) {
+const TPreparedLattice& TReducedBases::Keep(const TShape& shape, TPreparedLattice&& lattice) {
   const std::size_t slot = next_;
   shapes_[slot] = shape;
-  lattices_[slot] = lattice;
+  lattices_[slot].reset();
+  lattices_[slot].emplace(std::move(lattice));
   next_ = (next_ + 1) % kKept;
   count_ = std::min(count_ + 1, kKept);
   return *lattices_[slot];
@@ -556,9 +636,10 @@ const TPreparedLattice& TReducedBases::Keep(const TShape& shape, const TPrepared
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
                                 std::int64_t first, std::int64_t last, std::int64_t mostWork,
                                 std::size_t mostCandidates, TNegligibleSteps negligible,
-                                TReducedBases& bases) {
+                                TReducedBases& bases, std::int64_t mostTries,
+                                std::int64_t scanWork) {
   return TResidueQuestion(routes, band, level, first, last, negligible, bases)
-      .Run(mostWork, mostCandidates);
+      .Run(mostWork, mostCandidates, mostTries, scanWork);
 }
 
 }  // namespace transport

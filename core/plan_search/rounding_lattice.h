@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -25,14 +26,19 @@ enum class TCandidateListing : unsigned char {
   Unconstrained,  // the residues constrain no plan of the window: every plan may be
   TooMuchWork,    // the lattice points are more than the work or the candidates
                   // allowed; plans holds those met before they ran out
-  Unmodelled,     // the band's rounding does not fit the lattice (overflow, or a sum
-                  // whose input may lie in more than two binades)
+  Unmodelled,     // the band's rounding does not fit the lattice (a sum whose input
+                  // may lie in more than two binades, more than two such sums, or a
+                  // value of the lattice's arithmetic past 128 bits)
+  CheaperToScan,  // the lattices to prepare and the cells to set up would cost more
+                  // than the scan of the window (scanWork): nothing listed
 };
 
 struct TCandidates {
   TCandidateListing listing;
   std::vector<std::int64_t> plans;  // in no particular order, maybe repeated
-  std::int64_t work;                // the lattice points tried
+  // The work done, in units of the scan's cost per plan (work.h), and the
+  // tries of the lattice's listings among it.
+  std::int64_t work = 0, tries = 0;
 };
 
 // Prepared lattices kept from one window to the next: the lattice of a window
@@ -50,11 +56,14 @@ class TReducedBases {
 
   // The lattice kept for shape, or null.
   const TPreparedLattice* Find(const TShape& shape) const;
-  // Keeps lattice for shape, in place of the oldest one kept.
-  const TPreparedLattice& Keep(const TShape& shape, const TPreparedLattice& lattice);
+  // Keeps lattice for shape, in place of the oldest one kept (dropped
+  // first, so that two are never held at once).
+  const TPreparedLattice& Keep(const TShape& shape, TPreparedLattice&& lattice);
 
  private:
-  static constexpr std::size_t kKept = 8;  // a few grids of a few bands
+  // A few grids of a few bands: four, with their vertex forms some 114 KB
+  // each at most (as many as eight took no less time).
+  static constexpr std::size_t kKept = 4;
   std::array<TShape, kKept> shapes_{};
   std::array<std::optional<TPreparedLattice>, kKept> lattices_{};
   std::size_t count_ = 0, next_ = 0;
@@ -66,13 +75,19 @@ class TReducedBases {
 enum class TNegligibleSteps : unsigned char { LeftFree, InTheLattice };
 
 // The plans of [first, last], a window of band, that may have t(x) <=
-// level, with at most mostWork lattice points tried and mostCandidates
-// found. Preconditions: band models routes over a range holding [first,
-// last]; first <= last; level is finite and not negative; bases serves
-// this task only.
+// level, with at most mostWork work done (units of the scan's cost per
+// plan, work.h; the bounds of the residues are done whatever it is), at
+// most mostTries tries of the listings and mostCandidates found; nothing
+// more than the residues' bounds where the lattices' preparation and the
+// cells' set-up would cost more than scanWork.
+// Preconditions: band models routes over a range holding [first, last];
+// first <= last; level is finite and not negative; bases serves this task
+// only.
 TCandidates CandidatesAtOrBelow(const TRoutes& routes, const TBand& band, Extended level,
                                 std::int64_t first, std::int64_t last, std::int64_t mostWork,
                                 std::size_t mostCandidates, TNegligibleSteps negligible,
-                                TReducedBases& bases);
+                                TReducedBases& bases,
+                                std::int64_t mostTries = std::numeric_limits<std::int64_t>::max(),
+                                std::int64_t scanWork = std::numeric_limits<std::int64_t>::max());
 
 }  // namespace transport

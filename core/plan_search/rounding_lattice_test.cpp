@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/plan_search/bands.h"
-#include "core/plan_search/plans.h"
+#include "core/plans.h"
 #include "core/testing/random_tasks.h"
 
 namespace transport {
@@ -34,6 +34,8 @@ using TKeptBases = std::array<TReducedBases, 2>;
                                                    Extended level, std::int64_t first,
                                                    std::int64_t last, std::array<int, 2>& listed,
                                                    TKeptBases& kept) {
+  // The search asks about finite levels only: it answers an infinite one at once.
+  if (!std::isfinite(level)) return ::testing::AssertionSuccess();
   for (const TNegligibleSteps negligible :
        {TNegligibleSteps::LeftFree, TNegligibleSteps::InTheLattice}) {
     TReducedBases& bases = kept[static_cast<std::size_t>(negligible)];
@@ -482,16 +484,35 @@ TEST(CandidatesAtOrBelow, StopsWhereTheWorkOrTheCandidatesAreTooMany) {
   EXPECT_LT(fewPlans.plans.size(), all.plans.size());
 }
 
-TEST(CandidatesAtOrBelow, LeavesOverflowToTheScan) {
+TEST(CandidatesAtOrBelow, ListBandsWhereTotalsPassTheDoubleRange) {
   if (kHasExtendedPrecision) GTEST_SKIP() << "extended totals do not overflow here";
-  // Double totals: 2 DBL_MAX is infinite.
-  const TTransportTask task{3000, 3000, 3000, 3000, DBL_MAX, DBL_MAX, 0.5, 0.5};
+  // Double totals: the last 550 plans' totals are infinite, the others
+  // finite. The model holds for every plan whose total is finite (doc:
+  // "Overflow"), so the lattice lists such bands as any other.
+  const TTransportTask task{3000,
+                            2995,
+                            3000,
+                            2995,
+                            0x1.5e00000000003p+1011,
+                            0x1.5d00000000001p+1011,
+                            0x1.5d00000000001p+1011,
+                            0x1.5e00000000003p+1011};
   const TRoutes routes = RoutesOf(task);
-  TReducedBases bases;
-  EXPECT_EQ(CandidatesAtOrBelow(routes, ModelBand(routes, 0, 3000), DBL_MAX, 0, 3000, 1000, 100,
-                                TNegligibleSteps::LeftFree, bases)
-                .listing,
-            TCandidateListing::Unmodelled);
+  const TFeasibleRange range = FeasibleRange(task);
+  const TBand global = ModelBand(routes, range.Low, range.High);
+  const std::vector<std::int64_t> starts =
+      BandStarts(routes, range.Low, range.High, global.errorApprox);
+  std::array<int, 2> listed{};
+  for (std::size_t b = 0; b < starts.size(); ++b) {
+    const std::int64_t first = starts[b];
+    const std::int64_t last = b + 1 < starts.size() ? starts[b + 1] - 1 : range.High;
+    const TBand band = ModelBand(routes, first, last);
+    for (const Extended level : LevelsOf(task, first, last)) {
+      TKeptBases kept;
+      EXPECT_TRUE(ListsEveryPlanAtOrBelow(task, routes, band, level, first, last, listed, kept));
+    }
+  }
+  EXPECT_GT(listed[0], 0);
 }
 
 }  // namespace

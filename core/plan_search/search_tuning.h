@@ -19,15 +19,21 @@ enum class TSearchPath {
   OpenBandsScanned,  // the bounds leave plans open, and these are scanned
   LatticePoints,     // the plans open in a band whose residues may all lie near their
                      // extremes: the points of a lattice in a box
-  FullScan,          // an infinite cost, or too much work left: every plan scanned
+  FullScan,          // an infinite cost, or the budget spent: every plan not decided
+                     // scanned, by the scan's loop from where it stands
 };
 
 inline constexpr int kSearchPaths = static_cast<int>(TSearchPath::FullScan) + 1;
 
 struct TSearchTuning {
-  // Ranges of fewer plans are scanned whole: the exact bounds cost some
-  // 3 us, the time a scan takes over some 700 plans.
-  std::int64_t scanFewerThan = 1024;
+  // Ranges of at most this many plans are scanned whole: the least search
+  // (the model of the range, the totals at its ends, the lower bound, a
+  // question the bounds decide) costs about as much as a scan of this many
+  // plans (doc: "Choices and measurements").
+  std::int64_t scanPlansUpTo = 1024;
+  // Parts of a band of at most this many plans are scanned, not modelled:
+  // a band's model and bounds cost about as much (work.h, kBandVisit).
+  std::int64_t scanBandPartsUpTo = 700;
   // Open parts of a band of at most this many plans are scanned as they
   // are: a lattice costs some tens of microseconds to set up.
   std::int64_t scanOpenPlansUpTo = 4096;
@@ -35,36 +41,58 @@ struct TSearchTuning {
   // which find a plan at once where they are dense.
   std::int64_t probePlans = 1024;
   // The plans of a window of lattice points after one whose candidates
-  // were too many: the next grow with the tries they take, up to eight
+  // were too many: the next grow with the work they take, up to eight
   // times as wide each.
   std::int64_t denseWindow = 1 << 16;
-  // The tries one listing of lattice points may take before its window of
-  // plans shrinks: some 0.5 ms.
-  std::int64_t triesPerListing = 1 << 13;
+  // The work one listing of lattice points may take before its window of
+  // plans shrinks, in units of the scan's cost per plan (work.h): some
+  // 0.25 ms.
+  std::int64_t workPerListing = 1 << 16;
+  // ... or the work of scanning this share of its window, where that is
+  // more: a listing that finishes then costs at most a 64th of the scan it
+  // replaces.
+  std::int64_t listingShareOfWindow = 64;
   // The candidates it may meet: more hold more than the answer, and its
   // window shrinks to where they begin.
   std::int64_t candidatesPerListing = 512;
-  // The search gives up, and scans every plan instead, once its work (plans
-  // evaluated and lattice points tried, each some nanoseconds) exceeds
-  // this share of the plans: the give-up then costs at most a sixteenth
-  // more than the scan alone.
+  // The search's budget: its work, in units of the scan's cost per plan
+  // (work.h), may reach half this share of the range's plans and half of
+  // the plans it has not decided, plus constantWork; the next piece of
+  // work that would pass it is not done, and those plans go to the scan
+  // instead (doc: "The cost of the search").
   std::int64_t giveUpAfterOneIn = 16;
+  // The search's fixed allowance: about the least search's work, so that
+  // a search of a few thousand plans can finish (doc: "Choices and
+  // measurements").
+  std::int64_t constantWork = 1024;
+  // Windows whose lattices and cells would cost more to set up than a scan
+  // of their plans are scanned (work.h); the small sizes list them all the
+  // same, so that the lattice runs on short ranges.
+  bool scanCheaperWindows = true;
 };
 
 // Sizes so small that every method runs on ranges of a few thousand plans,
-// which the scan can check.
-inline constexpr TSearchTuning kSmallSearchSizes{.scanFewerThan = 2,
+// which the scan can check, with a budget of the plans and 2^17 units: every
+// method runs, and the differential test's searches stay short.
+inline constexpr TSearchTuning kSmallSearchSizes{.scanPlansUpTo = 1,
+                                                 .scanBandPartsUpTo = 0,
                                                  .scanOpenPlansUpTo = 2,
                                                  .probePlans = 1,
                                                  .denseWindow = 1 << 16,
-                                                 .triesPerListing = 1 << 13,
+                                                 .workPerListing = 1 << 16,
+                                                 .listingShareOfWindow = 64,
                                                  .candidatesPerListing = 512,
-                                                 .giveUpAfterOneIn = 1};
+                                                 .giveUpAfterOneIn = 1,
+                                                 .constantWork = 1 << 17,
+                                                 .scanCheaperWindows = false};
 
 struct TSearchOutcome {
   TCheapestPlan cheapest;
   TSearchPath path;     // the most elaborate method needed
   std::uint32_t paths;  // every method used: bit p for TSearchPath p
+  // The plans the scan decided at the end, where the budget ran out (path
+  // FullScan): every plan, or those the search had not decided.
+  std::int64_t handedOver = 0;
 };
 
 // FindCheapestPlanWithTotal(task) with the given sizes, telling its path.

@@ -65,10 +65,18 @@ inline double ToDouble(TInt128 value) {
          static_cast<double>(static_cast<std::uint64_t>(value));
 }
 
-// A double that is an integer in magnitude below 2^126, as one.
+// A double below 2^126 in magnitude as an integer, truncated. In two
+// halves of 64 bits beyond 2^63, where the double is an integer: the
+// library's conversion is some ten times slower.
 inline TInt128 ToInteger(double value) {
+  constexpr double kTwoTo63 = 0x1p63, kTwoTo64 = 0x1p64;
   if (!(std::fabs(value) < 0x1p126)) throw TLatticeOverflow{};
-  return static_cast<TInt128>(value);
+  if (std::fabs(value) < kTwoTo63) return static_cast<std::int64_t>(value);
+  // Both exact: value has 53 bits, all at or above 2^11.
+  const double high = std::floor(value / kTwoTo64);
+  const double low = value - high * kTwoTo64;  // in [0, 2^64)
+  return TInt128{static_cast<std::int64_t>(high)} * (TInt128{1} << 64) +
+         static_cast<std::uint64_t>(low);
 }
 
 // floor(numerator / divisor) for divisor > 0: in 64 bits where both fit;

@@ -4,7 +4,7 @@
 // x87 long double has padding bits). Test support only.
 #pragma once
 
-#include "core/plan_search/plans.h"
+#include "core/plans.h"
 
 namespace transport::test_support {
 

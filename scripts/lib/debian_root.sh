@@ -106,7 +106,9 @@ start_xvfb() {
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   touch "$work/server-auth" "$work/Xauthority"
   xauth -q -f "$work/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
-  Xvfb -displayfd 3 -nolisten tcp -auth "$work/server-auth" -screen 0 1920x1080x24 \
+  # -noreset: a client that comes while the server resets (after the last
+  # one left) would find no display.
+  Xvfb -displayfd 3 -noreset -nolisten tcp -auth "$work/server-auth" -screen 0 1920x1080x24 \
     3>"$work/display" 2>"$work/xvfb.log" &
   # shellcheck disable=SC2034  # for the caller
   xvfb=$!
@@ -114,6 +116,49 @@ start_xvfb() {
   display=$(cat "$work/display")
   [ -n "$display" ] || { cat "$work/xvfb.log" >&2; echo "start_xvfb: Xvfb did not start" >&2; return 1; }
   xauth -q -f "$work/Xauthority" add ":$display" MIT-MAGIC-COOKIE-1 "$cookie"
+}
+
+# Lets programs in a mounted root reach this machine's X server: its
+# socket folder bound into the root's /tmp, the client cookie of start_xvfb
+# at /tmp/Xauthority and a runtime folder /tmp/runtime: root_x <root> <work>
+root_x() {
+  mkdir "$1/tmp/.X11-unix"
+  mount --bind /tmp/.X11-unix "$1/tmp/.X11-unix"
+  cp "$2/Xauthority" "$1/tmp/Xauthority"
+  mkdir -m 700 "$1/tmp/runtime"
+}
+
+# Starts the root's /usr/bin/transport2x2 on the X server :display (after
+# root_x) and waits up to 30 s for its window Form1, then closes it; sets
+# window (its X window) or says why it did not come, with what the program
+# printed (<log>): root_window <root> <display> <work> <log>
+root_window() {
+  local root=$1 display=$2 work=$3 log=$4 program status
+  chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY=":$display" \
+    XAUTHORITY=/tmp/Xauthority XDG_RUNTIME_DIR=/tmp/runtime /usr/bin/transport2x2 >"$log" 2>&1 &
+  program=$!
+  window=
+  for _ in $(seq 300); do
+    window=$(DISPLAY=":$display" XAUTHORITY="$work/Xauthority" \
+      xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    cat "$log" >&2
+    if kill "$program" 2>/dev/null; then
+      echo "root_window: the window Form1 did not appear within 30 s" >&2
+      wait "$program" || true
+      return 1
+    fi
+    status=0
+    wait "$program" || status=$?
+    echo "root_window: the program ended with status $status before its window Form1 appeared" >&2
+    return 1
+  fi
+  kill "$program"
+  wait "$program" || true
 }
 
 # Runs the calling script again through sudo unless it is root already:

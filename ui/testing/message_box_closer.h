@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +58,18 @@ class MessageBoxCloser {
   QStringList texts_;
   bool leftOpen_ = false;
 };
+
+// box as it shows once it is the active window with its default button in
+// focus (marked as focused), as the user sees it; on a busy machine the box
+// may come up a moment before.
+inline QImage GrabWhenActive(QMessageBox& box) {
+  [[maybe_unused]] const bool shown = QTest::qWaitFor(
+      [&] {
+        return box.isActiveWindow() && box.defaultButton() && box.defaultButton()->hasFocus();
+      },
+      500);
+  return box.grab().toImage();
+}
 
 // The top-level widgets that are still there once pending deletions have
 // run, by class and object name; a test should leave none.

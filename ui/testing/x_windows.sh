@@ -47,3 +47,18 @@ wait_for_window() {
 wait_until_gone() {
   wait_until 5 _window_gone "$1"
 }
+
+# Prints a display name with no X server: a number above 99, where xvfb-run
+# -a never starts one, with neither a socket, nor an abstract one (as a
+# server in another root has), nor a lock; fails where none is free.
+display_without_server() {
+  local number
+  for number in $(seq 600 699); do
+    if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ] &&
+      ! grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix 2>/dev/null; then
+      echo ":$number"
+      return 0
+    fi
+  done
+  return 1
+}

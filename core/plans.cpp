@@ -1,4 +1,4 @@
-#include "core/plan_search/plans.h"
+#include "core/plans.h"
 
 #include <algorithm>
 
