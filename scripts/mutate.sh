@@ -15,7 +15,7 @@
 #
 # Not part of scripts/test.sh. Two mutants at a time, each built on three
 # cores, in build/mutate (one build folder per precision and slot, so that a
-# mutant rebuilds only what it changes): some 20 minutes for the whole list.
+# mutant rebuilds only what it changes): some 30 minutes for the whole list.
 #
 # Usage: scripts/mutate.sh [--only REGEX] [--jobs 1|2] [--timeout SECONDS] [--check]
 #   --only REGEX   only the mutants whose names match (grep -E)
