@@ -155,6 +155,104 @@ TEST(ModelBand, HoldsForEveryPlanOfEveryBand) {
   EXPECT_GT(bandsChecked, 500);
 }
 
+// Every window of the given widths, at every plan of [first, last].
+::testing::AssertionResult ModelHoldsOnEveryWindow(const TTransportTask& task, std::int64_t first,
+                                                   std::int64_t last) {
+  for (const std::int64_t width : {1, 2, 3, 5, 8, 13}) {
+    for (std::int64_t x = first; x + width - 1 <= last; ++x) {
+      ::testing::AssertionResult holds = ModelHolds(task, x, x + width - 1);
+      if (!holds) return holds << " (window " << x << ".." << x + width - 1 << ")";
+    }
+  }
+  return ModelHolds(task, first, last);
+}
+
+TEST(ModelBand, HoldsWhereRoundingCrossesAPowerOfTwo) {
+  // A step's computed input may lie across a power of two from its exact
+  // one, and beyond the double range where the exact one is not: the grids
+  // and the overflow follow the computed input (with double totals, the
+  // first three overflow).
+  struct Case {
+    const char* name;
+    TTransportTask task;
+  };
+  const Case cases[] = {
+      // 3 times 0x1.5555555555555p+1022 is 2^1024 less half an ulp: a tie,
+      // to even, 2^1024.
+      {"a product rounding to 2^1024", {3, 1, 3, 1, 0x1.5555555555555p+1022, 0, 0, 0}},
+      {"a product landing on 2^1024", {2, 1, 2, 1, 0x1p+1023, 0, 0, 0}},
+      // 3 times 0x1.5555555555555p+1021 rounds to 2^1023, plus DBL_MAX / 2
+      // a tie between DBL_MAX and 2^1024.
+      {"a sum rounding to 2^1024, its products below 2^1023",
+       {4, 1, 3, 2, 0x1.5555555555555p+1021, 0x1.fffffffffffffp+1022, 0, 0}},
+      // 8191 times 0x1.0008004002001p+52 is 2^65 - 1, which rounds to 2^65:
+      // the next sum adds it to 2^65, below 2^66 exactly, at 2^66 as
+      // evaluated.
+      {"a product rounding up to 2^65, the sum after it at 2^66",
+       {1, 8191, 8191, 1, 0, 0x1p65, 0x1.0008004002001p+52, 0}},
+      // 4095 + (1 - 2^-53) rounds to 4096 (a tie with extended totals); the
+      // next sum adds less than 2^-53.
+      {"a sum rounding up to 4096, the sum after it at 4096",
+       {4096, 100, 100, 4096, 0x1.fffffffffffffp-1, 1, 0x1p-60, 0}},
+      // 8193 times 0x1.fff0007ffc001p+52 is 2^66 - 8191, which rounds down
+      // by 1 in both formats: plus 8191 it is 2^66 exactly, and below 2^66
+      // as evaluated.
+      {"a product rounding down, the sum after it below 2^66 as evaluated",
+       {8194, 1, 1, 8194, 8191, 0x1.fff0007ffc001p+52, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const TFeasibleRange range = FeasibleRange(c.task);
+    EXPECT_TRUE(ModelHoldsOnEveryWindow(c.task, range.Low, std::min(range.High, range.Low + 200)))
+        << c.name;
+  }
+}
+
+TEST(ModelBand, HoldsOnWindowsAcrossBandsAndPowersOfTwo) {
+  // The model holds on any window, wherever the bands are cut: windows of
+  // random tasks of every kind, at random places; and every window of tasks
+  // whose first partial sum hovers at a power of two (S1 = 2^j, costs 1-1
+  // and 1-2 a few ulps apart), so that rounding takes it across.
+  test_support::TTaskMaker maker(20261231);
+  std::mt19937_64 random(20261231);
+  auto uniform = [&random](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  for (int round = 0; round < 8; ++round) {
+    for (const auto& kind : test_support::kCostKinds) {
+      const TTransportTask task = maker.Make(kind.kind, kind.longRanges ? 1 << 14 : 3000);
+      if (!std::isfinite(task.Cost11 + task.Cost12 + task.Cost21 + task.Cost22)) continue;
+      const TFeasibleRange range = FeasibleRange(task);
+      for (int window = 0; window < 4; ++window) {
+        const std::int64_t first = uniform(range.Low, range.High);
+        const std::int64_t last = std::min<std::int64_t>(range.High, first + uniform(0, 40));
+        ASSERT_TRUE(ModelHolds(task, first, last))
+            << kind.name << " " << test_support::Describe(task);
+      }
+    }
+  }
+  for (int round = 0; round < 24; ++round) {
+    TTransportTask task{};
+    task.Supply1 = 1 << uniform(9, 13);
+    task.Supply2 = static_cast<std::int32_t>(uniform(100, 300));
+    task.Demand1 = static_cast<std::int32_t>(uniform(50, task.Supply2));
+    task.Demand2 = task.Supply1 + task.Supply2 - task.Demand1;
+    const double power = std::ldexp(1.0, static_cast<int>(uniform(-30, 30)));
+    double near = power;
+    for (std::int64_t step = uniform(-3, 3); step != 0; step += step > 0 ? -1 : 1) {
+      near = std::nextafter(near, step > 0 ? HUGE_VAL : 0.0);
+    }
+    task.Cost11 = near;
+    task.Cost12 = power;
+    const double others[] = {0, power, std::ldexp(power, -static_cast<int>(uniform(40, 70))),
+                             std::ldexp(near, static_cast<int>(uniform(-5, 5)))};
+    task.Cost21 = others[uniform(0, 3)];
+    task.Cost22 = others[uniform(0, 3)];
+    const TFeasibleRange range = FeasibleRange(task);
+    ASSERT_TRUE(ModelHoldsOnEveryWindow(task, range.Low, std::min(range.High, range.Low + 120)))
+        << test_support::Describe(task);
+  }
+}
+
 TEST(ModelBand, TellsTheKindOfEachStep) {
   struct Case {
     const char* name;

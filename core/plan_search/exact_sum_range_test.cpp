@@ -20,7 +20,8 @@ TEST(ExactSumRange, TakesTermsAtItsEdgesAndRefusesThosePast) {
   sum.AddPowerOfTwo(TExactSum::kLeastExponent, TSign::Minus);
   EXPECT_EQ(sum.Sign(), 0);
   // A 2-bit term whose top bit would reach 2^kTopExponent, a bit below the
-  // window, an infinite value, a place outside it: refused, the sum as it was.
+  // window, an infinite value, places outside it on either side: refused,
+  // the sum as it was.
   sum.AddPowerOfTwo(0);
   EXPECT_THROW(sum.Add(3, TExactSum::kTopExponent - 1), TExactRangeError);
   EXPECT_THROW(sum.AddPowerOfTwo(TExactSum::kTopExponent), TExactRangeError);
@@ -31,6 +32,8 @@ TEST(ExactSumRange, TakesTermsAtItsEdgesAndRefusesThosePast) {
     EXPECT_THROW(sum.AddExtended(std::numeric_limits<Extended>::denorm_min()), TExactRangeError);
   }
   EXPECT_THROW(static_cast<void>(sum.FloorAt(TExactSum::kLeastExponent - 1)), TExactRangeError);
+  EXPECT_THROW(static_cast<void>(sum.FloorAt(TExactSum::kTopExponent + 1)), TExactRangeError);
+  EXPECT_EQ(sum.FloorAt(TExactSum::kTopExponent), 0u);
   EXPECT_EQ(sum.TopBitExponent(), 0);
   EXPECT_EQ(sum.FloorAt(0), 1u);
 }

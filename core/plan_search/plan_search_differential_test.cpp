@@ -1,8 +1,11 @@
 // FindCheapestPlan against the reference scan on random tasks of every kind
 // of cost, and on the widest ranges against results stored from the scan.
-// Half the random tasks run the search with its method sizes set small, so
-// that every method (error bounds, bands, periods, residue classes) meets
-// ranges that the scan can check.
+// Five random tasks in eight run the search with its method sizes set small
+// (one of them with few tries for each listing of lattice points), so that
+// every method (error bounds, bands, the lattice, its budgets) meets ranges
+// that the scan can check; ranges too short for the usual sizes take them
+// without their scan of few plans, so that no task compares the scan with
+// itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "core/number_text.h"
 #include "core/plan_search/plan_search.h"
@@ -38,12 +42,38 @@ unsigned long FromEnvironment(const char* name, unsigned long otherwise) {
   return text != nullptr && *text != '\0' ? std::strtoul(text, nullptr, 10) : otherwise;
 }
 
+// The sizes a task's search runs with: the usual sizes, where a
+// range too short for them (which they would only scan) takes them without
+// that scan, so that the bounds decide what they can and the open plans
+// are scanned; the small sizes; and sizes that also make the listings run
+// out of tries and candidates (windows of at least 4 plans, so that a
+// window cut to a quarter keeps a plan).
+struct TTunings {
+  TSearchTuning usual{}, usualShort{}, small = kSmallSearchSizes, fewTries = kSmallSearchSizes;
+  TTunings() {
+    usualShort.scanPlansUpTo = 1;
+    fewTries.scanOpenPlansUpTo = 3;
+    fewTries.denseWindow = 16;
+    fewTries.workPerListing = 48;
+    fewTries.candidatesPerListing = 6;
+  }
+  // Of the task-th task, with plans plans: half the tasks take the small
+  // sizes, three in eight the usual ones, one in eight few tries.
+  std::pair<const char*, const TSearchTuning*> For(int task, std::int64_t plans) const {
+    if (task % 2 == 0) return {", small sizes", &small};
+    if (task % 8 == 7) return {", few tries", &fewTries};
+    if (plans > usual.scanPlansUpTo) return {"", &usual};
+    return {", usual sizes, no scan of few plans", &usualShort};
+  }
+};
+
 TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
   using test_support::kCostKinds;
   test_support::TTaskMaker maker(FromEnvironment("TRANSPORT_DIFFERENTIAL_SEED", 20261222));
+  const TTunings tunings;
   std::map<std::string, int> paths;
   std::map<std::string, std::map<std::string, int>> pathsByKind;
-  int failures = 0;
+  int failures = 0, scannedWhole = 0;
   // Of each kind in turn: with short ranges, one task in ten has counts up
   // to 10^4, one in a thousand up to 10^6; with long ranges (a tenth as many
   // tasks), counts up to 2^12 or 2^14, one in a hundred up to 10^6.
@@ -61,13 +91,14 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
                                                                         : 200);
       ++i;
       const TTransportTask task = maker.Make(kind.kind, maxCount);
-      const bool small = turn % 2 == 0;
-      const TSearchOutcome outcome =
-          RunPlanSearch(task, small ? kSmallSearchSizes : TSearchTuning{});
+      const TFeasibleRange range = FeasibleRange(task);
+      const auto [sizes, tuning] = tunings.For(i, std::int64_t{range.High} - range.Low + 1);
+      const TSearchOutcome outcome = RunPlanSearch(task, *tuning);
       const TTransportPlan& fast = outcome.cheapest.Plan;
       const TCheapestPlan scanned = ScanCheapestPlan(task);
       const TTransportPlan& scan = scanned.Plan;
       const char* path = SearchPathName(outcome.path);
+      if (outcome.path == TSearchPath::ScanOfFewPlans) ++scannedWhole;
       for (int p = 0; p < kSearchPaths; ++p) {
         if ((outcome.paths >> p & 1) == 0) continue;
         const char* used = SearchPathName(static_cast<TSearchPath>(p));
@@ -76,7 +107,7 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
       }
       if (!test_support::SameResult(outcome.cheapest, scanned)) {
         ++failures;
-        ADD_FAILURE() << "task " << i << " (" << kind.name << (small ? ", small sizes" : "") << ") "
+        ADD_FAILURE() << "task " << i << " (" << kind.name << sizes << ") "
                       << test_support::Describe(task) << " via " << path << ": fast X11 "
                       << fast.X11 << " total " << fast.Total << ", scan X11 " << scan.X11
                       << " total " << scan.Total;
@@ -88,11 +119,15 @@ TEST(PlanSearchDifferential, AgreesWithTheScanOnRandomTasks) {
     for (const auto& [name, count] : counts) std::printf(" %s %d", name.c_str(), count);
     std::printf("\n");
   }
-  // Every method was used on several tasks (a task may use several).
+  // Every method of the search was used on several tasks (a task may use
+  // several); and the search's own methods decided, not a scan of the whole
+  // range (with the small sizes only a range of one plan is scanned).
   for (int path = 0; path < kSearchPaths; ++path) {
+    if (static_cast<TSearchPath>(path) == TSearchPath::ScanOfFewPlans) continue;
     const char* name = SearchPathName(static_cast<TSearchPath>(path));
     EXPECT_GE(paths[name], 5) << "path " << name << " hardly exercised";
   }
+  EXPECT_LE(scannedWhole, i / 100) << "tasks scanned whole, of " << i;
 }
 
 TEST(PlanSearchDifferential, AgreesWithTheScanOnTheWidestRanges) {

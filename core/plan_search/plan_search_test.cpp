@@ -117,6 +117,28 @@ TEST(PlanSearch, MatchesTheScanWhereCostsAreSubnormalAndClose) {
       << "X11 " << FindCheapestPlan(task).X11;
 }
 
+TEST(PlanSearch, ReachesTheLeastTotalWhereItRoundsFarBelowTheLeastExactTotal) {
+  // Costs a few ulps around 0.2 or 0.1: with double totals the products
+  // and sums of the cheapest plans round down by more than 2u of the least
+  // exact total T(m), past a margin of 2u (doc: "The lower bound"):
+  // a lower bound T(m)(1 - 2u) lies above the least total, the ladder of
+  // doubles starts above it, and the search returned a plan of the double
+  // above (X11 25 and 1 here). With extended totals they are exact.
+  const TTransportTask tasks[] = {
+      {40, 5, 30, 15, 0x1.999999999999ap-3, 0x1.999999999999bp-3, 0x1.9999999999997p-3,
+       0x1.999999999999bp-3},
+      {40, 44, 34, 50, 0x1.999999999999ap-4, 0x1.999999999999bp-4, 0x1.999999999999ap-4,
+       0x1.999999999999ap-4},
+  };
+  for (const TTransportTask& task : tasks) {
+    const TSearchOutcome outcome = RunPlanSearch(task, kSmallSearchSizes);
+    const TCheapestPlan scan = ScanCheapestPlan(task);
+    EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+        << test_support::Describe(task) << ": X11 " << outcome.cheapest.Plan.X11 << ", the scan's "
+        << scan.Plan.X11;
+  }
+}
+
 TEST(PlanSearch, AnswersAtOnceWhereTheLeastTotalOverflowsOnlyByRounding) {
   // 3 * 0x1.5555555555555p+1022 is 2^1024 less half an ulp of DBL_MAX: with
   // double totals it rounds to infinity, as 2 * 0x1p+1023 does. Every total
@@ -299,17 +321,35 @@ TEST(PlanSearch, HandsTheScanExactlyThePlansItHasNotDecided) {
   // totals, in the search for the last plan below D, where the scan goes on
   // from the state after the last plan met below D over the plans not ruled
   // out (doc: "The cost of the search"). Every answer is the scan's.
-  const TTransportTask tasks[] = {
-      {20000, 20000, 20000, 20000, 0.1, 0.1, 0.1, 0.1},
-      {30000, 25000, 28000, 27000, 0.63, 0.6, 0.69, 0.66},
-      {16384, 16384, 16384, 16384, 0.3, 0.3, 0.2, 0.2},
-      {12000, 9000, 10000, 11000, 0x1.0000000000001p+41, 0x1.0000000000001p+41,
-       0x1.0000000000001p+3, 0x1.0000000000001p+3},
-      {20000, 20000, 20000, 20000, 2, 7.54, 9.49, 15.03},
-      {20000, 15000, 16000, 19000, 0.26, 0.86, 2.81, 3.41},
+  struct Row {
+    TTransportTask task;
+    std::int64_t probePlans;
+  };
+  const std::int64_t probe = kSmallSearchSizes.probePlans;
+  const Row rows[] = {
+      {{20000, 20000, 20000, 20000, 0.1, 0.1, 0.1, 0.1}, probe},
+      {{30000, 25000, 28000, 27000, 0.63, 0.6, 0.69, 0.66}, probe},
+      {{16384, 16384, 16384, 16384, 0.3, 0.3, 0.2, 0.2}, probe},
+      {{12000, 9000, 10000, 11000, 0x1.0000000000001p+41, 0x1.0000000000001p+41,
+        0x1.0000000000001p+3, 0x1.0000000000001p+3},
+       probe},
+      {{20000, 20000, 20000, 20000, 2, 7.54, 9.49, 15.03}, probe},
+      {{20000, 15000, 16000, 19000, 0.26, 0.86, 2.81, 3.41}, probe},
+      // With extended totals F is plan 0 and the answer the plan after it,
+      // the last below D: the plans handed over start right after F.
+      {{6, 3, 3, 6, 0.63, 0.6, 0.69, 0.66}, probe},
+      // Tenths a few ulps apart: the answer lies just below a part that the
+      // search for it rules out, so the plans handed over end right there.
+      {{2330, 1885, 657, 3558, 0x1.999999999999ap-4, 0x1.9999999999999p-4, 0x1.9999999999998p-4,
+        0x1.999999999999bp-4},
+       probe},
+      // A probe of eight plans, scanned downwards, ends right above the
+      // answer: the plans a scan rules out end at the last it scanned.
+      {{16384, 16384, 16384, 16384, 0.3, 0.3, 0.2, 0.2}, 8},
   };
   int partial = 0;
-  for (const TTransportTask& task : tasks) {
+  for (const Row& row : rows) {
+    const TTransportTask& task = row.task;
     const TCheapestPlan scan = ScanCheapestPlan(task);
     const TFeasibleRange range = FeasibleRange(task);
     const std::int64_t plans = std::int64_t{range.High} - range.Low + 1;
@@ -317,10 +357,12 @@ TEST(PlanSearch, HandsTheScanExactlyThePlansItHasNotDecided) {
       TSearchTuning tuning = kSmallSearchSizes;
       tuning.giveUpAfterOneIn = std::int64_t{1} << 40;  // the constant alone
       tuning.constantWork = budget;
+      tuning.probePlans = row.probePlans;
       const TSearchOutcome outcome = RunPlanSearch(task, tuning);
       EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
-          << "budget " << budget << ", " << test_support::Describe(task) << ": X11 "
-          << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
+          << "budget " << budget << ", probe " << row.probePlans << ", "
+          << test_support::Describe(task) << ": X11 " << outcome.cheapest.Plan.X11
+          << ", the scan's " << scan.Plan.X11;
       EXPECT_LE(outcome.handedOver, plans);
       if (outcome.handedOver > 0 && outcome.handedOver < plans) ++partial;
     }

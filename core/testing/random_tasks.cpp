@@ -300,6 +300,30 @@ TTransportTask TTaskMaker::MakeWidest(TCostKind kind) {
   return task;
 }
 
+TTransportTask TTaskMaker::MakeWithPlans(TCostKind kind, std::int64_t least, std::int64_t most) {
+  TTransportTask task = Make(kind, 300);  // its costs
+  const double bits = std::uniform_real_distribution<double>(
+      std::log2(static_cast<double>(least)), std::log2(static_cast<double>(most)))(random_);
+  const std::int64_t plans = std::clamp<std::int64_t>(std::llround(std::exp2(bits)), least, most);
+  const bool evenKind = kind == TCostKind::EqualOnADouble || kind == TCostKind::TwoSignificands;
+  if (evenKind && Uniform(0, 1) == 0) {
+    // Plans 0 to 2^k: the counts add up to a power of two.
+    const auto count =
+        static_cast<std::int32_t>(std::bit_floor(static_cast<std::uint64_t>(plans - 1)));
+    task.Supply1 = task.Supply2 = task.Demand1 = task.Demand2 = count;
+    return task;
+  }
+  // X11 from a to a + n: X22 = X11 - a, X12 = a + n - X11, X21 = a + n + d - X11.
+  const std::int64_t n = plans - 1;
+  const std::int64_t a = Uniform(0, 1) == 0 ? 0 : Uniform(0, n);
+  const std::int64_t d = Uniform(0, n);
+  task.Supply1 = static_cast<std::int32_t>(a + n);
+  task.Supply2 = static_cast<std::int32_t>(n + d);
+  task.Demand1 = static_cast<std::int32_t>(a + n + d);
+  task.Demand2 = static_cast<std::int32_t>(n);
+  return task;
+}
+
 std::int64_t TTaskMaker::Uniform(std::int64_t low, std::int64_t high) {
   return std::uniform_int_distribution<std::int64_t>(low, high)(random_);
 }

@@ -89,6 +89,11 @@ class TTaskMaker {
   // A task with costs of the kind and the widest ranges: stocks and demands
   // at or near INT32_MAX, now and then a billion less.
   TTransportTask MakeWidest(TCostKind kind);
+  // A task with costs of the kind and from least to most plans, their
+  // number spread evenly in its logarithm; the range starts at 0 or above,
+  // and for the kinds whose T may be a double, now and then all four counts
+  // are one power of two. Precondition: 2 <= least <= most <= 2^29.
+  TTransportTask MakeWithPlans(TCostKind kind, std::int64_t least, std::int64_t most);
 
  private:
   std::int64_t Uniform(std::int64_t low, std::int64_t high);

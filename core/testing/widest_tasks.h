@@ -141,4 +141,50 @@ inline constexpr TNamedTask kHeavyTasks[] = {
       0x1.3265e202e0103p+503, 0x1.c4b190bc47ae3p+532}},
 };
 
+// Tasks that once broke the search's bounds of time or memory, found by
+// adversarial sweeps; only the benchmark runs them (and checks them against
+// the scan), each within a limit of time and memory.
+inline constexpr TNamedTask kAdversarialTasks[] = {
+    // With double totals, products that overflow only by rounding (3 times
+    // 0x1.5555555555555p+1022 is 2^1024 less half an ulp, a tie that goes to
+    // 2^1024) or land exactly on 2^1024: the search once asked for gigabytes,
+    // some 16 bytes a plan.
+    {"a product rounding to 2^1024, counts near 2^30",
+     {1073741827, 1073741824, 1073741827, 1073741824, 0x1.5555555555555p+1022, 0x1p+0, 0x1p+0,
+      0x1.5555555555555p+1022}},
+    {"a product landing on 2^1024, counts near 2^30",
+     {1073741826, 1073741824, 1073741826, 1073741824, 0x1p+1023, 0x1p+0, 0x1p+0, 0x1p+1023}},
+    {"a product rounding to 2^1024, 2^24 plans",
+     {(1 << 24) + 3, 1 << 24, (1 << 24) + 3, 1 << 24, 0x1.5555555555555p+1022, 0, 0,
+      0x1.5555555555555p+1022}},
+    {"a product rounding to 2^1024, 1025 plans",
+     {1027, 1024, 1027, 1024, 0x1.5555555555555p+1022, 0, 0, 0x1.5555555555555p+1022}},
+    {"a product rounding to 2^1024, 1 + 2^-52 and ones, 2^20 plans",
+     {(1 << 20) + 3, 1 << 20, (1 << 20) + 3, 1 << 20, 0x1.0000000000001p+1023, 1, 1,
+      0x1.0000000000001p+1023}},
+    // Bands that "may overflow" near the double limit, with double totals.
+    {"near the double limit, four close costs",
+     {2147483647, 2147483642, 2147483647, 2147483642, 0x1.934f15c83d668p+991,
+      0x1.934f15c83d666p+991, 0x1.934f15c83d668p+991, 0x1.934f15c83d667p+991}},
+    // Where the search gave up and scanned.
+    {"{a, a, b, b} of 29 and 49 bits, 7 binades apart, counts 2^30",
+     {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0x1.9f85732p-158, 0x1.9f85732p-158, 0x1.8bcb67dac67ap-165,
+      0x1.8bcb67dac67ap-165}},
+    {"typed decimals {0.3, 0.3, 0.2, 0.2}, counts 2^30",
+     {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0.3, 0.3, 0.2, 0.2}},
+    {"typed decimals {0.1, 0.2, 0.3, 0.4}, counts 2^30",
+     {1 << 30, 1 << 30, 1 << 30, 1 << 30, 0.1, 0.2, 0.3, 0.4}},
+    // Slower than the scan on middle ranges.
+    {"all costs 2.3, 2^18 plans", {1 << 18, 1 << 18, 1 << 18, 1 << 18, 2.3, 2.3, 2.3, 2.3}},
+    {"typed decimals {0.3, 0.3, 0.2, 0.2}, 2^20 plans",
+     {1 << 20, 1 << 20, 1 << 20, 1 << 20, 0.3, 0.3, 0.2, 0.2}},
+};
+
+// A task whose search, with extended totals and kSmallSearchSizes but one
+// candidate a listing, looped: a window of 3 plans took too many tries and
+// shrank to none, again and again.
+inline constexpr TNamedTask kLoopTask = {"a window shrunk to no plan, one candidate a listing",
+                                         {126, 68, 89, 105, 0x1.48p+1023, 0x1.1eb06f372ce93p+1017,
+                                          0x1.48p+1023, 0x1.1eb06f372ce93p+1017}};
+
 }  // namespace transport::test_support
