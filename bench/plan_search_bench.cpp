@@ -23,7 +23,7 @@
 // Own options (before Google Benchmark's): --widest_sweep=N tasks (default
 // 20000), --middle_sweep=N (default 10000), --sweep_seed=S (default
 // 20261224), --sweep_scan_seconds=S of whole scans a sweep may take (default
-// 120), --adversarial=0 to leave out part 1.
+// 120), --adversarial=0 to leave out the adversarial tasks.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,7 +212,7 @@ double EstimateScan(const TTransportTask& task) {
   return SecondsSince(start) / (kRun * kRuns) * static_cast<double>(plans);
 }
 
-// Part 1: a row in a child process, which the parent ends after `seconds`
+// The adversarial tasks: a row in a child process, which the parent ends after `seconds`
 // (a search that does not end); the child writes its row to a pipe.
 void AdversarialRow(const char* name, const TTransportTask& task, const TSearchTuning& tuning,
                     unsigned seconds) {
@@ -283,7 +283,7 @@ void AdversarialRows() {
   std::printf("\n");
 }
 
-// Part 2.
+// The sweeps.
 struct TSweptTask {
   const char* kind;
   TTransportTask task;
@@ -401,7 +401,7 @@ std::vector<TSweptTask> Sweep(long tasks, double scanBudget, Make make) {
   return swept;
 }
 
-// Part 3.
+// Google Benchmark's rows.
 void Fast(benchmark::State& state, const TTransportTask& task) {
   transport::TSearchPath path{};
   for (auto _ : state) benchmark::DoNotOptimize(transport::FindCheapestPlan(task, path));

@@ -6,7 +6,7 @@
 # 10,000 tasks of 2^10 to 2^28 plans, with the counts of slow searches, the
 # slowest and the peak memory; and the reference scan and the fast search side
 # by side on the widest ranges and shorter ones. The scan is timed in the same
-# run as the search. Takes about 40 minutes (17 with extended totals, 22
+# run as the search. Takes about 30 minutes (14 with extended totals, 17
 # with double ones, on a busy machine); the scans take most of it. The
 # benchmark's own options (bench/plan_search_bench.cpp) and Google
 # Benchmark's pass through: --widest_sweep=0 --middle_sweep=0 --adversarial=0
