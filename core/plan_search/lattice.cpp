@@ -176,7 +176,7 @@ struct TVertexBound {
 };
 
 // At most C(10, 2) forms at the top level (supports of 8 of 10
-// coordinates), C(10, 3) and C(10, 4) at the two below.
+// coordinates), C(10, 3) and C(10, 4) at the two below, C(10, 2) at level 1.
 constexpr std::size_t kMostTopForms = 45, kMostLowerForms = 210;
 
 struct TBounds {
@@ -521,6 +521,38 @@ class TPointSearch {
     return true;
   }
 
+  // Narrows [least, largest] at level 1, below the top levels, by its
+  // vertex forms (made the first time), where the range holds more values
+  // than their bounds cost in tries: each value tried there that no real
+  // point of the box lies under ends in an empty range at level 0 (doc:
+  // "The bottom level"). False once over the budget of nodes.
+  bool NarrowAtTheBottom(std::size_t k, TCoord& least, TCoord& largest) {
+    if (k != kBottomVertexLevel || k + kVertexLevels >= box_.n) return true;
+    TLowerLevel& bottom = lower_[kVertexLevels - 1];
+    if (bottom.forms == nullptr) {
+      std::int64_t made = 0;
+      bottom.forms = &lattice_.LowerLevelForms(box_.n - 1 - k, made);
+      nodes_ += made * kTriesPerFormMade +
+                static_cast<std::int64_t>(bottom.forms->size()) / kRangesPerTry;
+      if (nodes_ > mostNodes_) return false;
+      BoundVertexForms(box_, *bottom.forms, bounds_.most, bottom.bounds);
+    }
+    const std::int64_t cost = TriesOfBounds(bottom.forms->size());
+    if (static_cast<TInt128>(largest) - static_cast<TInt128>(least) < cost) return true;
+    nodes_ += cost;
+    if (nodes_ > mostNodes_) return false;
+    TInt128 low = least, high = largest;
+    NarrowByVertexForms(k, *bottom.forms, bottom.bounds, low, high);
+    // The forms only narrow, so both ends stay within the range.
+    if (low > high) {
+      largest = least - 1;
+    } else {
+      least = static_cast<TCoord>(low);
+      largest = static_cast<TCoord>(high);
+    }
+    return true;
+  }
+
   static std::int64_t TriesOfBounds(std::size_t forms) {
     return (static_cast<std::int64_t>(forms) + kVertexFormsPerTry - 1) / kVertexFormsPerTry;
   }
@@ -583,6 +615,8 @@ class TPointSearch {
     auto least = static_cast<TCoord>(formLeast), largest = static_cast<TCoord>(formLargest);
     NarrowByCoordinates(k, least, largest);
     if (least > largest) return true;
+    if (!NarrowAtTheBottom(k, least, largest)) return false;
+    if (least > largest) return true;
     Set(k, least);
     for (TCoord a = least;; ++a) {
       if (++nodes_ > mostNodes_) return false;
@@ -618,7 +652,8 @@ class TPointSearch {
     const std::vector<TVertexForm>* forms = nullptr;
     std::array<TVertexBound, kMostLowerForms> bounds{};
   };
-  std::array<TLowerLevel, kVertexLevels - 1> lower_{};
+  // The two levels below the top, then the bottom level (level 1).
+  std::array<TLowerLevel, kVertexLevels> lower_{};
   std::int64_t mostNodes_;
   std::size_t mostPoints_;  // the size points_ may reach
   std::vector<TLatticeVector>& points_;
@@ -659,7 +694,8 @@ TPreparedLattice::TPreparedLattice(const TLatticeBox& box, TBasis basis) : box_(
 const std::vector<TVertexForm>& TPreparedLattice::LowerLevelForms(std::size_t below,
                                                                   std::int64_t& made) const {
   made = 0;
-  std::optional<std::vector<TVertexForm>>& forms = lowerForms_[below - 1];
+  std::optional<std::vector<TVertexForm>>& forms =
+      lowerForms_[below < kVertexLevels ? below - 1 : kVertexLevels - 1];
   if (!forms) {
     const TWideBox wide = Widen(box_);
     // Level n - 1 - below; none where that is level 0 or below.

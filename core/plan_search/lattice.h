@@ -61,6 +61,10 @@ using TWideLatticeVector = std::array<TInt128, kMaxWideLatticeDimension>;
 // The top levels of a listing whose ranges vertex forms make exact: three
 // (doc: "Exact ranges at the top levels").
 inline constexpr std::size_t kVertexLevels = 3;
+// And the bottom level, just above the last (level 0 needs none: the
+// coordinates bound it exactly), where a range holds more values than its
+// forms' bounds cost (doc: "The bottom level").
+inline constexpr std::size_t kBottomVertexLevel = 1;
 
 // An integer form on the wider space (the points' coordinates, then the
 // constraints' values) that bounds coefficient a_level of the points in a
@@ -107,11 +111,12 @@ class TPreparedLattice {
   // The vertex forms of the top level, and of the levels below it, made
   // when a listing first reaches each.
   std::vector<TVertexForm> topForms_;
-  mutable std::array<std::optional<std::vector<TVertexForm>>, kVertexLevels - 1> lowerForms_;
+  mutable std::array<std::optional<std::vector<TVertexForm>>, kVertexLevels> lowerForms_;
 
  public:
-  // The forms of the level `below` levels under the top (1 or 2); made now
-  // where they are not yet, which then costs `made` systems solved (else 0).
+  // The forms of the level `below` levels under the top (1, 2, or n - 2:
+  // the bottom level); made now where they are not yet, which then costs
+  // `made` systems solved (else 0).
   const std::vector<TVertexForm>& LowerLevelForms(std::size_t below, std::int64_t& made) const;
 };
 

@@ -16,11 +16,11 @@
 
 namespace transport {
 
-// The levels with vertex forms are the top kVertexLevels (lattice.h), where
-// the listings of the plan search's flat totals once spent their tries
-// (level 0 needs none: the coordinates bound it exactly). The top level's
-// are made with the lattice; the others only when a listing first reaches
-// them.
+// The levels with vertex forms are the top kVertexLevels and level 1
+// (lattice.h), where the listings of the plan search's flat totals once
+// spent their tries (level 0 needs none: the coordinates bound it exactly).
+// The top level's are made with the lattice; the others only when a listing
+// first reaches them.
 
 // The vertex forms of level k (1 <= k < n; none else) of the n vectors of
 // basis, each of m coordinates of the wider space: at most C(m, k + 1).

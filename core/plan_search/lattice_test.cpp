@@ -129,6 +129,82 @@ TEST(ListPoints, AgreesWithTryingOnRandomBoxes) {
   }
 }
 
+// Every point of the box within its constraints, by trying each x and, for
+// each coordinate, every value of its residue class in the box.
+std::vector<TLatticeVector> ByTryingEachX(const std::vector<Congruence>& congruences,
+                                          const TLatticeBox& box) {
+  std::vector<TLatticeVector> points;
+  const std::size_t d = congruences.size();
+  for (TInt128 x = box.low[0]; x <= box.high[0]; ++x) {
+    std::vector<std::vector<TInt128>> values(d);
+    for (std::size_t j = 0; j < d; ++j) {
+      const Congruence& c = congruences[j];
+      const TInt128 residue = ((c.alpha * x + c.beta) % c.modulus + c.modulus) % c.modulus;
+      TInt128 y = box.low[j + 1] + ((residue - box.low[j + 1]) % c.modulus + c.modulus) % c.modulus;
+      for (; y <= box.high[j + 1]; y += c.modulus) values[j].push_back(y);
+    }
+    std::vector<std::size_t> at(d, 0);
+    if (std::any_of(values.begin(), values.end(), [](const auto& v) { return v.empty(); })) {
+      continue;
+    }
+    while (true) {
+      TLatticeVector point{};
+      point[0] = x;
+      for (std::size_t j = 0; j < d; ++j) point[j + 1] = values[j][at[j]];
+      bool inside = true;
+      for (std::size_t c = 0; c < static_cast<std::size_t>(box.constraintCount); ++c) {
+        const TLatticeConstraint& constraint = box.constraints[c];
+        TInt128 value = 0;
+        for (std::size_t j = 0; j <= d; ++j) value += constraint.row[j] * point[j];
+        inside = inside && value >= constraint.low && value <= constraint.high;
+      }
+      if (inside) points.push_back(point);
+      std::size_t j = 0;
+      while (j < d && at[j] + 1 == values[j].size()) at[j++] = 0;
+      if (j == d) break;
+      ++at[j];
+    }
+  }
+  return Sorted(points);
+}
+
+TEST(ListPoints, AgreesWithTryingOnRandomBoxesOfManyDimensionsWithASumRow) {
+  // Five to eight dimensions and a narrow row of the residues' sum, as the
+  // plan search's boxes have: the levels below the top ones run, the
+  // bottom level's vertex forms among them (doc: "The bottom level").
+  std::mt19937_64 random(20270101);
+  auto uniform = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  for (int round = 0; round < 150; ++round) {
+    const auto congruencesCount = static_cast<std::size_t>(uniform(4, 7));
+    std::vector<Congruence> congruences;
+    for (std::size_t j = 0; j < congruencesCount; ++j) {
+      const std::int64_t modulus = std::int64_t{1} << uniform(3, 12);
+      congruences.push_back({uniform(0, modulus - 1), uniform(0, modulus - 1), modulus});
+    }
+    TLatticeBox box = CongruenceBox(congruences);
+    box.low[0] = uniform(-1000, 1000);
+    box.high[0] = box.low[0] + uniform(0, 1000);
+    TInt128 sumLow = 0, sumHigh = 0;
+    for (std::size_t j = 1; j <= congruencesCount; ++j) {
+      const std::int64_t modulus = congruences[j - 1].modulus;
+      box.low[j] = uniform(-modulus, modulus);
+      box.high[j] = box.low[j] + uniform(0, 2 * modulus);
+      sumLow += box.low[j];
+      sumHigh += box.high[j];
+      box.constraints[0].row[j] = 1;
+    }
+    box.constraintCount = 1;
+    box.constraints[0].low = sumLow + (sumHigh - sumLow) * uniform(0, 100) / 100;
+    box.constraints[0].high = box.constraints[0].low + uniform(0, 8);
+    std::vector<TLatticeVector> points;
+    ASSERT_TRUE(TPreparedLattice(box).ListPoints(box, 1 << 30, points).complete);
+    ASSERT_EQ(Sorted(points), ByTryingEachX(congruences, box))
+        << "round " << round << ", " << congruencesCount << " congruences";
+  }
+}
+
 TEST(ListPoints, FindsRarePointsOfAWideBoxWithFewTries) {
   // x up to 2^31 with three residues in windows of 2^-8 of their moduli of
   // 2^40: some 2^7 points among 2^31 values of x; a reduced basis finds them

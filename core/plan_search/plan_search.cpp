@@ -33,6 +33,11 @@ struct TOverBudget {};
 // listings at most before one fits, each costing the work allowed.
 constexpr std::int64_t kShrinkOfWindows = 4;
 
+// A listing that took too much work is tried again on a wider window only
+// after windows cheaper to scan have scanned this many times its work: the
+// work of such listings stays within a quarter of those scans.
+constexpr std::int64_t kRegrowAfterScansOf = 4;
+
 // Band models kept: the bands a few searches of the ladder visit again.
 constexpr std::size_t kKeptBands = 8;
 
@@ -463,11 +468,19 @@ class TPlanSearch {
     switch (candidates.listing) {
       case TCandidateListing::Unmodelled:
       case TCandidateListing::Unconstrained:
-      case TCandidateListing::CheaperToScan:
-        // The lattice says nothing of these plans, or would cost more: they are scanned.
+        // The lattice says nothing of these plans: they are scanned.
         found = Scan(level, part.first, part.last, direction);
         return true;
+      case TCandidateListing::CheaperToScan:
+        // The set-up does not grow with the window, the scan does: once
+        // the plans so scanned pay for the last listing that took too much
+        // work, the next window is wider (doc: "Windows after a scan").
+        found = Scan(level, part.first, part.last, direction);
+        scannedToRegrow_ -= window;
+        if (scannedToRegrow_ <= 0) search.window = NextWindow(search.window, 0, allowed);
+        return true;
       case TCandidateListing::TooMuchWork:
+        scannedToRegrow_ = kRegrowAfterScansOf * candidates.work;
         AfterTooMuchWork(level, candidates, direction, search);
         return false;
       case TCandidateListing::Listed:
@@ -555,6 +568,10 @@ class TPlanSearch {
   std::array<std::size_t, kKeptBands> bandIndex_{};
   std::size_t keptBands_ = 0, nextBand_ = 0;
   TReducedBases bases_;
+  // The plans that windows cheaper to scan than to list must still scan
+  // before the next window grows past them: kRegrowAfterScansOf times the
+  // work of the last listing that took too much.
+  std::int64_t scannedToRegrow_ = 0;
   TSearchPath path_ = TSearchPath::ScanOfFewPlans;
   std::uint32_t paths_ = 0;
 };

@@ -269,6 +269,34 @@ TEST(PlanSearch, AgreesWithTheScanWhereTotalsLieOnAPowerOfTwo) {
   EXPECT_GT(tasks, 150);
 }
 
+TEST(PlanSearch, ListsFlatPairsOfShortSignificandsAndAgreesWithTheScan) {
+  // {a, a, b, b} at counts 2^k, a and b of 40 to 52 bits: at 2^30 they
+  // gave up in both precisions, windows kept narrow after a listing that
+  // took too much work (doc: "Windows after a scan"), and listings whose
+  // level-1 tries ended, thousands a window, in empty ranges at level 0
+  // (doc: "The bottom level"). The same pairs at 2^15 and 2^16 plans, with
+  // the small sizes and a budget that lets the lattice take every window:
+  // the search's own answer, not a hand-over, is the scan's.
+  TSearchTuning listing = kSmallSearchSizes;
+  listing.constantWork = std::int64_t{1} << 24;
+  const double pairs[][2] = {{0x1.f9f37ef6b7b8p+3, 0x1.37f94625c728p+0},
+                             {0x1.80e7f6bd16p+59, 0x1.e3706c3b40a7ap+63}};
+  constexpr unsigned kLattice = 1u << static_cast<unsigned>(TSearchPath::LatticePoints);
+  for (const auto& pair : pairs) {
+    for (const int bits : {15, 16}) {
+      const std::int32_t n = 1 << bits;
+      const TTransportTask task{n, n, n, n, pair[0], pair[0], pair[1], pair[1]};
+      const TSearchOutcome outcome = RunPlanSearch(task, listing);
+      const TCheapestPlan scan = ScanCheapestPlan(task);
+      EXPECT_EQ(outcome.handedOver, 0) << test_support::Describe(task);
+      EXPECT_NE(outcome.paths & kLattice, 0u) << test_support::Describe(task);
+      EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
+          << test_support::Describe(task) << ": X11 " << outcome.cheapest.Plan.X11
+          << ", the scan's " << scan.Plan.X11;
+    }
+  }
+}
+
 TEST(PlanSearch, EndsAndAgreesWithTheScanWhateverItsSizes) {
   // Every loop of the search ends for any sizes: each turn decides a plan
   // or spends work (doc: "The cost of the search"). With open parts of

@@ -61,7 +61,7 @@ class TReducedBases {
   const TPreparedLattice& Keep(const TShape& shape, TPreparedLattice&& lattice);
 
  private:
-  // A few grids of a few bands: four, with their vertex forms some 114 KB
+  // A few grids of a few bands: four, with their vertex forms some 128 KB
   // each at most (as many as eight took no less time).
   static constexpr std::size_t kKept = 4;
   std::array<TShape, kKept> shapes_{};
