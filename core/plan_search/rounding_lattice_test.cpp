@@ -138,6 +138,19 @@ void SetCounts(std::mt19937_64& random, TTransportTask& task, std::int32_t n) {
   task.Demand2 = task.Supply1 + task.Supply2 - task.Demand1;
 }
 
+// {b + c, b, c, 0} with counts of 2^11 to 2^14: b and c of 50 bits in
+// nearby binades, their sum exact (at most 54 bits apart); exponent is b's.
+TTransportTask SumOfTwoCosts(std::mt19937_64& random, int& exponent) {
+  TTransportTask task{};
+  SetCounts(random, task, static_cast<std::int32_t>(Uniform(random, 1 << 11, 1 << 14)));
+  exponent = static_cast<int>(Uniform(random, -60, 20));
+  task.Cost12 = Significand(random, 50, exponent);
+  task.Cost21 = Significand(random, 50, exponent + static_cast<int>(Uniform(random, -3, 3)));
+  task.Cost11 = task.Cost12 + task.Cost21;
+  task.Cost22 = 0;
+  return task;
+}
+
 // Families of flat tasks (T nearly constant, so that rounding decides and
 // the plan at a level meets the bounds of its residues), each for a case
 // that random tasks of the usual kinds hardly reach. The ties and the
@@ -197,25 +210,15 @@ const Family kFamilies[] = {
     // that rounds is the sum before it.
     {"{b + c, b, c, 0}: the last sum exact, the one before it the last that rounds",
      [](std::mt19937_64& random) {
-       TTransportTask task{};
-       SetCounts(random, task, static_cast<std::int32_t>(Uniform(random, 1 << 11, 1 << 14)));
-       const int exponent = static_cast<int>(Uniform(random, -60, 20));
-       task.Cost12 = Significand(random, 50, exponent);
-       task.Cost21 = Significand(random, 50, exponent + static_cast<int>(Uniform(random, -3, 3)));
-       task.Cost11 = task.Cost12 + task.Cost21;  // exact: at most 54 bits apart
-       task.Cost22 = 0;
-       return task;
+       int exponent = 0;
+       return SumOfTwoCosts(random, exponent);
      }},
     // {b + c, b, c, t} with t far below: the last sum's error is negligible
     // beside the slack, so the last step that rounds is left free.
     {"{b + c, b, c, t}, t far below: the last step that rounds left free",
      [](std::mt19937_64& random) {
-       TTransportTask task{};
-       SetCounts(random, task, static_cast<std::int32_t>(Uniform(random, 1 << 11, 1 << 14)));
-       const int exponent = static_cast<int>(Uniform(random, -60, 20));
-       task.Cost12 = Significand(random, 50, exponent);
-       task.Cost21 = Significand(random, 50, exponent + static_cast<int>(Uniform(random, -3, 3)));
-       task.Cost11 = task.Cost12 + task.Cost21;
+       int exponent = 0;
+       TTransportTask task = SumOfTwoCosts(random, exponent);
        task.Cost22 = Significand(random, 53, exponent - static_cast<int>(Uniform(random, 70, 90)));
        return task;
      }},
