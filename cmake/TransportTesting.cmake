@@ -5,6 +5,14 @@
 # TIMEOUT is TRANSPORT_TEST_TIMEOUT seconds unless they set another, so that
 # a test that hangs fails soon instead of after CTest's 1500 s.
 #
+# transport_test_headers(<target> HEADERS <headers>... | REUSE_FROM <target>)
+#
+# Precompiles the libraries' headers that a test target's sources include,
+# or uses those of another target built with the same flags: most of a test's
+# compile time goes to reading GoogleTest's or Qt's headers again. A
+# precompiled header that does not fit the flags is a warning (CMake's
+# -Winvalid-pch), an error in CI. Off with TRANSPORT_TEST_PCH=OFF.
+#
 # GoogleTest is the installed one, or, where TRANSPORT_GTEST_SOURCE_DIR names
 # its sources (Debian's googletest package puts them in /usr/src/googletest),
 # built here with the project's compiler and flags: for a cross build, or for
@@ -25,6 +33,8 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
+option(TRANSPORT_TEST_PCH "Precompile the headers of the tests' libraries" ON)
+
 set(TRANSPORT_TEST_TIMEOUT 60 CACHE STRING "Seconds before a test is failed as hanging")
 
 function(transport_add_test name)
@@ -34,4 +44,16 @@ function(transport_add_test name)
   transport_set_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${TRANSPORT_TEST_TIMEOUT} ${arg_PROPERTIES})
+endfunction()
+
+function(transport_test_headers target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "REUSE_FROM" "HEADERS")
+  if(NOT TRANSPORT_TEST_PCH)
+    return()
+  endif()
+  if(arg_REUSE_FROM)
+    target_precompile_headers(${target} REUSE_FROM ${arg_REUSE_FROM})
+  else()
+    target_precompile_headers(${target} PRIVATE ${arg_HEADERS})
+  endif()
 endfunction()
