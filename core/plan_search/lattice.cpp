@@ -280,9 +280,11 @@ TWideVector Tightened(const TLatticeBox& lattice, const TWideBox& box, TWideVect
 }
 
 // The least and largest value of the form over the box, relative to origin.
+// (A vertex form of a low level is 0 on most coordinates.)
 std::pair<TInt128, TInt128> RangeOver(const TWideBox& box, const TWideVector& form) {
   TInt128 low = 0, high = 0;
   for (std::size_t j = 0; j < box.m; ++j) {
+    if (form[j] == 0) continue;
     const TInt128 atLow = CheckedMultiply(form[j], CheckedSubtract(box.low[j], box.origin[j]));
     const TInt128 atHigh = CheckedMultiply(form[j], CheckedSubtract(box.high[j], box.origin[j]));
     low = CheckedAdd(low, std::min(atLow, atHigh));
