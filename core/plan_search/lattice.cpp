@@ -427,8 +427,7 @@ class TPointSearch {
 
   TPointSearch(const TPreparedLattice& lattice, const TWideBox& box, const TBounds& bounds,
                const TReachOfTheSearch& limits, std::int64_t mostNodes, std::int64_t mostWork,
-               std::size_t mostPoints,
-               std::vector<TLatticeVector>& points)
+               std::size_t mostPoints, std::vector<TLatticeVector>& points)
       : lattice_(lattice),
         box_(box),
         bounds_(bounds),
@@ -729,8 +728,7 @@ TListing TPreparedLattice::ListPoints(const TLatticeBox& box, std::int64_t mostN
                                       points)
         .Run();
   }
-  return TPointSearch<TInt128>(*this, wide, bounds, limits, mostNodes, mostWork, mostPoints,
-                               points)
+  return TPointSearch<TInt128>(*this, wide, bounds, limits, mostNodes, mostWork, mostPoints, points)
       .Run();
 }
 

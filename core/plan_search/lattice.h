@@ -96,7 +96,7 @@ class TPreparedLattice {
 
   // Appends every point of the lattice in box (and within its further
   // constraints) to points, in no particular order, unless that takes more
-  // than mostNodes tries or mostWork work (TListing::work) or
+  // than mostNodes tries, or more than mostWork work (TListing::work), or
   // finds more than mostPoints points; then stops early with complete
   // false. box's origin and bounds are used, with this lattice's basis and
   // constraint rows. Preconditions: box.origin lies in the lattice, box has

@@ -184,8 +184,7 @@ std::optional<TVertexForm> IntegerForm(
   vertex.level = static_cast<int>(k);
   for (std::size_t l = 0; l <= k; ++l) {
     const std::size_t j = support[l];
-    vertex.form[j] =
-        ToInteger(normalFactor ? form[j] * factor : std::ldexp(form[j], exponent));
+    vertex.form[j] = ToInteger(normalFactor ? form[j] * factor : std::ldexp(form[j], exponent));
   }
   for (std::size_t i = 0; i < n; ++i) {
     TInt128 sum = 0;
