@@ -195,6 +195,21 @@ std::optional<TVertexForm> IntegerForm(
   return vertex;
 }
 
+// The m - size coordinates outside support (a rising set of size), rising.
+std::array<std::size_t, kWide> Outside(const std::array<std::size_t, kWide>& support,
+                                       std::size_t size, std::size_t m) {
+  std::array<std::size_t, kWide> outside{};
+  std::size_t count = 0;
+  for (std::size_t j = 0, l = 0; j < m; ++j) {
+    if (l < size && support[l] == j) {
+      ++l;
+    } else {
+      outside[count++] = j;
+    }
+  }
+  return outside;
+}
+
 // The next set of k + 1 of the m coordinates after support, in
 // lexicographic order; false after the last.
 bool NextSupport(std::array<std::size_t, kWide>& support, std::size_t size, std::size_t m) {
@@ -228,21 +243,9 @@ std::vector<TVertexForm> VertexFormsOf(
   std::array<std::size_t, kWide> support{};
   for (std::size_t l = 0; l <= k; ++l) support[l] = l;
   do {
-    std::optional<TFloatVector> form;
-    if (onTheSupport) {
-      form = SupportVertexOf(scaled, k, support);
-    } else {
-      std::array<std::size_t, kWide> zeros{};
-      std::size_t count = 0;
-      for (std::size_t j = 0, l = 0; j < m; ++j) {
-        if (l <= k && support[l] == j) {
-          ++l;
-        } else {
-          zeros[count++] = j;
-        }
-      }
-      form = ComplementVertexOf(complement, m - k, zeros, m);
-    }
+    std::optional<TFloatVector> form =
+        onTheSupport ? SupportVertexOf(scaled, k, support)
+                     : ComplementVertexOf(complement, m - k, Outside(support, k + 1, m), m);
     if (form) form = OneOnVectorK(*form, scaled[k], m);
     if (!form) continue;
     if (const auto vertex = IntegerForm(*form, k, support, basis, n, m, scale, reach)) {
