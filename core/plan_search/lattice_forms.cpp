@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace transport {
 namespace {
@@ -74,7 +75,8 @@ std::size_t Eliminate(TSystem& system, std::size_t rows, std::size_t unknowns, s
       if (std::fabs(system[r][column]) > std::fabs(system[pivot][column])) pivot = r;
     }
     if (!(std::fabs(system[pivot][column]) > kSingular * largest)) continue;
-    std::swap(system[rank], system[pivot]);
+    // Only the system's own columns: the rest of the rows is never set.
+    for (std::size_t l = 0; l < columns; ++l) std::swap(system[rank][l], system[pivot][l]);
     for (std::size_t r = 0; r < rows; ++r) {
       if (r == rank) continue;
       const double factor = system[r][column] / system[rank][column];
