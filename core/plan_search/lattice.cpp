@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/plan_search/lattice_forms.h"
+#include "core/plan_search/work.h"
 
 namespace transport {
 namespace {
@@ -187,12 +188,6 @@ struct TBounds {
   std::array<TVertexBound, kMostTopForms> top{};
 };
 
-// The vertex forms whose bounds a try stands for in the count of tries: the
-// bound of a form costs some division and a few products, about an eighth
-// of a try's work on the coordinates; a form's range over a box, about a
-// quarter of a try; a form made, a system solved, some four tries.
-constexpr std::int64_t kVertexFormsPerTry = 8, kRangesPerTry = 4, kTriesPerFormMade = 4;
-
 // The largest magnitude a coordinate reaches in the box or in a basis vector.
 TFloatVector Reach(const TWideBox& box) {
   TFloatVector reach{};
@@ -280,9 +275,11 @@ TWideVector Tightened(const TLatticeBox& lattice, const TWideBox& box, TWideVect
 }
 
 // The least and largest value of the form over the box, relative to origin.
+// (A vertex form of a low level is 0 on most coordinates.)
 std::pair<TInt128, TInt128> RangeOver(const TWideBox& box, const TWideVector& form) {
   TInt128 low = 0, high = 0;
   for (std::size_t j = 0; j < box.m; ++j) {
+    if (form[j] == 0) continue;
     const TInt128 atLow = CheckedMultiply(form[j], CheckedSubtract(box.low[j], box.origin[j]));
     const TInt128 atHigh = CheckedMultiply(form[j], CheckedSubtract(box.high[j], box.origin[j]));
     low = CheckedAdd(low, std::min(atLow, atHigh));
@@ -429,12 +426,13 @@ class TPointSearch {
   using TCoords = std::array<TCoord, kWide>;
 
   TPointSearch(const TPreparedLattice& lattice, const TWideBox& box, const TBounds& bounds,
-               const TReachOfTheSearch& limits, std::int64_t mostNodes, std::size_t mostPoints,
-               std::vector<TLatticeVector>& points)
+               const TReachOfTheSearch& limits, std::int64_t mostNodes, std::int64_t mostWork,
+               std::size_t mostPoints, std::vector<TLatticeVector>& points)
       : lattice_(lattice),
         box_(box),
         bounds_(bounds),
         mostNodes_(mostNodes),
+        mostWork_(mostWork),
         mostPoints_(points.size() + mostPoints),
         points_(points) {
     for (std::size_t j = 0; j < box.m; ++j) {
@@ -450,7 +448,7 @@ class TPointSearch {
 
   TListing Run() {
     const bool complete = Level(box_.n - 1);
-    return {complete, nodes_};
+    return {complete, nodes_, work_};
   }
 
  private:
@@ -501,8 +499,7 @@ class TPointSearch {
     if (k == 0 || k + kVertexLevels < box_.n) return true;
     const std::size_t below = box_.n - 1 - k;
     if (below == 0) {
-      nodes_ += TriesOfBounds(bounds_.topForms.size());
-      if (nodes_ > mostNodes_) return false;
+      if (!Spend(WorkOfBounds(bounds_.topForms.size()))) return false;
       NarrowByVertexForms(k, bounds_.topForms, bounds_.top, least, largest);
       return true;
     }
@@ -510,13 +507,10 @@ class TPointSearch {
     if (lower.forms == nullptr) {
       std::int64_t made = 0;
       lower.forms = &lattice_.LowerLevelForms(below, made);
-      nodes_ +=
-          made * kTriesPerFormMade + static_cast<std::int64_t>(lower.forms->size()) / kRangesPerTry;
-      if (nodes_ > mostNodes_) return false;
+      if (!Spend(WorkOfMaking(made, lower.forms->size()))) return false;
       BoundVertexForms(box_, *lower.forms, bounds_.most, lower.bounds);
     }
-    nodes_ += TriesOfBounds(lower.forms->size());
-    if (nodes_ > mostNodes_) return false;
+    if (!Spend(WorkOfBounds(lower.forms->size()))) return false;
     NarrowByVertexForms(k, *lower.forms, lower.bounds, least, largest);
     return true;
   }
@@ -532,15 +526,15 @@ class TPointSearch {
     if (bottom.forms == nullptr) {
       std::int64_t made = 0;
       bottom.forms = &lattice_.LowerLevelForms(box_.n - 1 - k, made);
-      nodes_ += made * kTriesPerFormMade +
-                static_cast<std::int64_t>(bottom.forms->size()) / kRangesPerTry;
-      if (nodes_ > mostNodes_) return false;
+      if (!Spend(WorkOfMaking(made, bottom.forms->size()))) return false;
       BoundVertexForms(box_, *bottom.forms, bounds_.most, bottom.bounds);
     }
-    const std::int64_t cost = TriesOfBounds(bottom.forms->size());
-    if (static_cast<TInt128>(largest) - static_cast<TInt128>(least) < cost) return true;
-    nodes_ += cost;
-    if (nodes_ > mostNodes_) return false;
+    // Where the range holds fewer values than the bounds cost, trying them costs less.
+    const std::int64_t cost = WorkOfBounds(bottom.forms->size());
+    if ((static_cast<TInt128>(largest) - static_cast<TInt128>(least)) * work::kTry < cost) {
+      return true;
+    }
+    if (!Spend(cost)) return false;
     TInt128 low = least, high = largest;
     NarrowByVertexForms(k, *bottom.forms, bottom.bounds, low, high);
     // The forms only narrow, so both ends stay within the range.
@@ -553,8 +547,19 @@ class TPointSearch {
     return true;
   }
 
-  static std::int64_t TriesOfBounds(std::size_t forms) {
-    return (static_cast<std::int64_t>(forms) + kVertexFormsPerTry - 1) / kVertexFormsPerTry;
+  // Counts work (work.h); false once over the work allowed.
+  bool Spend(std::int64_t units) {
+    work_ += units;
+    return work_ <= mostWork_;
+  }
+
+  // The bounds of a level by its vertex forms.
+  static std::int64_t WorkOfBounds(std::size_t forms) {
+    return static_cast<std::int64_t>(forms) * work::kVertexBound;
+  }
+  // A level's forms made (made systems solved), and their ranges over the box.
+  static std::int64_t WorkOfMaking(std::int64_t made, std::size_t forms) {
+    return made * work::kVertexFormMade + static_cast<std::int64_t>(forms) * work::kVertexRange;
   }
 
   // floor and ceil of a / b for b > 0, whatever their size.
@@ -619,7 +624,7 @@ class TPointSearch {
     if (least > largest) return true;
     Set(k, least);
     for (TCoord a = least;; ++a) {
-      if (++nodes_ > mostNodes_) return false;
+      if (++nodes_ > mostNodes_ || !Spend(work::kTry)) return false;
       if (k == 0) {
         if (!Leaf()) return false;
       } else if (!Level(k - 1)) {
@@ -654,7 +659,7 @@ class TPointSearch {
   };
   // The two levels below the top, then the bottom level (level 1).
   std::array<TLowerLevel, kVertexLevels> lower_{};
-  std::int64_t mostNodes_;
+  std::int64_t mostNodes_, mostWork_;
   std::size_t mostPoints_;  // the size points_ may reach
   std::vector<TLatticeVector>& points_;
   TCoords low_{}, high_{};
@@ -663,7 +668,7 @@ class TPointSearch {
   // above_[k][i], i < k: the sum over levels from k up of gamma[i][level] a_level.
   std::array<TLatticeVector, kMax + 1> above_{};
   std::array<TCoord, kMax> chosen_{};  // a_k, for the levels set
-  std::int64_t nodes_ = 0;
+  std::int64_t nodes_ = 0, work_ = 0;
 };
 
 }  // namespace
@@ -707,8 +712,8 @@ const std::vector<TVertexForm>& TPreparedLattice::LowerLevelForms(std::size_t be
 }
 
 TListing TPreparedLattice::ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
-                                      std::vector<TLatticeVector>& points,
-                                      std::size_t mostPoints) const {
+                                      std::vector<TLatticeVector>& points, std::size_t mostPoints,
+                                      std::int64_t mostWork) const {
   TLatticeBox listed = box;
   listed.basis = box_.basis;
   const TWideBox wide = Widen(listed);
@@ -719,10 +724,12 @@ TListing TPreparedLattice::ListPoints(const TLatticeBox& box, std::int64_t mostN
     throw TLatticeOverflow{};
   }
   if (limits.largestCoordinate < kLargest64 && bounds.most[0] < kLargest64) {
-    return TPointSearch<std::int64_t>(*this, wide, bounds, limits, mostNodes, mostPoints, points)
+    return TPointSearch<std::int64_t>(*this, wide, bounds, limits, mostNodes, mostWork, mostPoints,
+                                      points)
         .Run();
   }
-  return TPointSearch<TInt128>(*this, wide, bounds, limits, mostNodes, mostPoints, points).Run();
+  return TPointSearch<TInt128>(*this, wide, bounds, limits, mostNodes, mostWork, mostPoints, points)
+      .Run();
 }
 
 }  // namespace transport

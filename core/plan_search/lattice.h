@@ -50,9 +50,11 @@ struct TLatticeBox {
 
 struct TListing {
   bool complete;  // every point of the box was listed
-  // The values of the coefficients tried, the work done (the bounds of a
-  // vertex level's forms count as a try for every eight forms).
+  // The values of the coefficients tried.
   std::int64_t nodes;
+  // The work done, in units of the scan's cost per plan (work.h): the
+  // values tried and the vertex forms' bounds, ranges and making.
+  std::int64_t work;
 };
 
 inline constexpr int kMaxWideLatticeDimension = kMaxLatticeDimension + kMaxLatticeConstraints;
@@ -94,13 +96,14 @@ class TPreparedLattice {
 
   // Appends every point of the lattice in box (and within its further
   // constraints) to points, in no particular order, unless that takes more
-  // than mostNodes tries or finds more than mostPoints points; then stops
-  // early with complete false. box's
-  // origin and bounds are used, with this lattice's basis and constraint
-  // rows. Preconditions: box.origin lies in the lattice, box has the
-  // lattice's dimension and constraint rows, low <= high.
+  // than mostNodes tries, or more than mostWork work (TListing::work), or
+  // finds more than mostPoints points; then stops early with complete
+  // false. box's origin and bounds are used, with this lattice's basis and
+  // constraint rows. Preconditions: box.origin lies in the lattice, box has
+  // the lattice's dimension and constraint rows, low <= high.
   TListing ListPoints(const TLatticeBox& box, std::int64_t mostNodes,
-                      std::vector<TLatticeVector>& points, std::size_t mostPoints = SIZE_MAX) const;
+                      std::vector<TLatticeVector>& points, std::size_t mostPoints = SIZE_MAX,
+                      std::int64_t mostWork = INT64_MAX) const;
 
  private:
   TLatticeBox box_;

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "core/plan_search/work.h"
+
 namespace transport {
 namespace {
 
@@ -168,41 +170,74 @@ std::vector<TLatticeVector> ByTryingEachX(const std::vector<Congruence>& congrue
   return Sorted(points);
 }
 
-TEST(ListPoints, AgreesWithTryingOnRandomBoxesOfManyDimensionsWithASumRow) {
-  // Five to eight dimensions and a narrow row of the residues' sum, as the
-  // plan search's boxes have: the levels below the top ones run, the
-  // bottom level's vertex forms among them (doc: "The bottom level").
-  std::mt19937_64 random(20270101);
+// A box of 5 to 8 dimensions with a narrow row of the residues' sum, as the
+// plan search's boxes have, and its congruences.
+TLatticeBox SumRowBox(std::mt19937_64& random, std::vector<Congruence>& congruences) {
   auto uniform = [&](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random);
   };
+  const auto congruencesCount = static_cast<std::size_t>(uniform(4, 7));
+  congruences.clear();
+  for (std::size_t j = 0; j < congruencesCount; ++j) {
+    const std::int64_t modulus = std::int64_t{1} << uniform(3, 12);
+    congruences.push_back({uniform(0, modulus - 1), uniform(0, modulus - 1), modulus});
+  }
+  TLatticeBox box = CongruenceBox(congruences);
+  box.low[0] = uniform(-1000, 1000);
+  box.high[0] = box.low[0] + uniform(0, 1000);
+  TInt128 sumLow = 0, sumHigh = 0;
+  for (std::size_t j = 1; j <= congruencesCount; ++j) {
+    const std::int64_t modulus = congruences[j - 1].modulus;
+    box.low[j] = uniform(-modulus, modulus);
+    box.high[j] = box.low[j] + uniform(0, 2 * modulus);
+    sumLow += box.low[j];
+    sumHigh += box.high[j];
+    box.constraints[0].row[j] = 1;
+  }
+  box.constraintCount = 1;
+  box.constraints[0].low = sumLow + (sumHigh - sumLow) * uniform(0, 100) / 100;
+  box.constraints[0].high = box.constraints[0].low + uniform(0, 8);
+  return box;
+}
+
+TEST(ListPoints, AgreesWithTryingOnRandomBoxesOfManyDimensionsWithASumRow) {
+  // The levels below the top ones run, the bottom level's vertex forms
+  // among them (doc: "The bottom level").
+  std::mt19937_64 random(20270101);
+  std::vector<Congruence> congruences;
   for (int round = 0; round < 150; ++round) {
-    const auto congruencesCount = static_cast<std::size_t>(uniform(4, 7));
-    std::vector<Congruence> congruences;
-    for (std::size_t j = 0; j < congruencesCount; ++j) {
-      const std::int64_t modulus = std::int64_t{1} << uniform(3, 12);
-      congruences.push_back({uniform(0, modulus - 1), uniform(0, modulus - 1), modulus});
-    }
-    TLatticeBox box = CongruenceBox(congruences);
-    box.low[0] = uniform(-1000, 1000);
-    box.high[0] = box.low[0] + uniform(0, 1000);
-    TInt128 sumLow = 0, sumHigh = 0;
-    for (std::size_t j = 1; j <= congruencesCount; ++j) {
-      const std::int64_t modulus = congruences[j - 1].modulus;
-      box.low[j] = uniform(-modulus, modulus);
-      box.high[j] = box.low[j] + uniform(0, 2 * modulus);
-      sumLow += box.low[j];
-      sumHigh += box.high[j];
-      box.constraints[0].row[j] = 1;
-    }
-    box.constraintCount = 1;
-    box.constraints[0].low = sumLow + (sumHigh - sumLow) * uniform(0, 100) / 100;
-    box.constraints[0].high = box.constraints[0].low + uniform(0, 8);
+    const TLatticeBox box = SumRowBox(random, congruences);
     std::vector<TLatticeVector> points;
     ASSERT_TRUE(TPreparedLattice(box).ListPoints(box, 1 << 30, points).complete);
     ASSERT_EQ(Sorted(points), ByTryingEachX(congruences, box))
-        << "round " << round << ", " << congruencesCount << " congruences";
+        << "round " << round << ", " << congruences.size() << " congruences";
   }
+}
+
+TEST(ListPoints, CountsTheVertexFormsWorkAndStopsWithinItsAllowance) {
+  // Every try is work, and so are the vertex forms' bounds, ranges and
+  // making: a listing that needs them reports more work than its tries, and
+  // given half of it stops early, past the allowance by at most one level's
+  // forms made.
+  constexpr std::int64_t kOneLevelsForms = 210 * (work::kVertexFormMade + work::kVertexRange);
+  std::mt19937_64 random(20270101);
+  std::vector<Congruence> congruences;
+  int withForms = 0;
+  for (int round = 0; round < 150; ++round) {
+    const TLatticeBox box = SumRowBox(random, congruences);
+    std::vector<TLatticeVector> points;
+    const TListing whole = TPreparedLattice(box).ListPoints(box, 1 << 30, points);
+    ASSERT_TRUE(whole.complete);
+    ASSERT_GE(whole.work, whole.nodes * work::kTry) << "round " << round;
+    if (whole.work == whole.nodes * work::kTry) continue;
+    ++withForms;
+    points.clear();
+    const std::int64_t allowed = whole.work / 2;
+    const TListing half = TPreparedLattice(box).ListPoints(box, 1 << 30, points, SIZE_MAX, allowed);
+    EXPECT_FALSE(half.complete) << "round " << round;
+    EXPECT_LE(half.work, allowed + kOneLevelsForms) << "round " << round;
+  }
+  EXPECT_GT(withForms, 20);
 }
 
 TEST(ListPoints, FindsRarePointsOfAWideBoxWithFewTries) {

@@ -573,11 +573,12 @@ bool TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
       if (!Afford(work::kCell, mostWork)) return false;
       points.clear();
       const std::size_t allowed = mostCandidates - std::min(mostCandidates, plans.size());
-      const std::int64_t tries =
-          std::min((mostWork - candidates_.work) / work::kTry, mostTries_ - candidates_.tries);
-      const TListing listing = lattice->ListPoints(box, tries, points, allowed);
+      // The tries the window allows size it; the work the search allows
+      // bounds every piece.
+      const TListing listing = lattice->ListPoints(box, mostTries_ - candidates_.tries, points,
+                                                   allowed, mostWork - candidates_.work);
       candidates_.tries += listing.nodes;
-      candidates_.work += listing.nodes * work::kTry;
+      candidates_.work += listing.work;
       for (const TLatticeVector& point : points) {
         plans.push_back(first_ + static_cast<std::int64_t>(point[0]));
       }

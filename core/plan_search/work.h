@@ -27,19 +27,24 @@ inline constexpr std::int64_t kBandVisit = 700;
 // The cuts of the range into bands (BandStarts): measured 1,100 to 1,200,
 // 5,000 at the 99th percentile.
 inline constexpr std::int64_t kBandStarts = 2000;
-// The residues' bounds of one window and level: measured 170 to 250.
-inline constexpr std::int64_t kResidueQuestion = 300;
-// One cell's box and the bounds of its listing: measured 1,400 on average,
-// 2,400 at the 90th percentile.
-inline constexpr std::int64_t kCell = 1600;
+// The residues' bounds of one window and level: measured 274 to 343 on
+// average.
+inline constexpr std::int64_t kResidueQuestion = 360;
+// One cell's box and the bounds and set-up of its listing: measured 1,450
+// to 1,800 on average (the box 98 to 114, the forms' ranges and the
+// coefficients' bounds 870 to 1,280, the search's set-up some 450).
+inline constexpr std::int64_t kCell = 2000;
 // A lattice of n dimensions reduced, with its forms and its top level's
-// vertex forms: 200 n^2 (measured at n = 8: 8,300 on average, 10,000 to
-// 12,000 at the 90th percentile; at n = 4 about 1,200). The next level's
-// forms are counted as tries when a listing first needs them.
-inline constexpr std::int64_t kPreparationPerDimensionSquared = 200;
+// vertex forms: measured 99 to 114 n^2 on average (some 7,000 at n = 8).
+inline constexpr std::int64_t kPreparationPerDimensionSquared = 125;
 // A try of a listing (a value of one coefficient): measured 6.8 to 8.4.
-// A vertex level's bounds count a try for every eight forms, a form's
-// range over a box a quarter of a try, a form made four (lattice.cpp).
 inline constexpr std::int64_t kTry = 8;
+// A vertex form's bound on a coefficient (two divisions, a few 128-bit
+// products): measured 10 to 12 on average. Its range over a box: 14 to 20.
+// A vertex form made, with its values on the basis, where a listing first
+// needs a level's forms: 46 to 60.
+inline constexpr std::int64_t kVertexBound = 13;
+inline constexpr std::int64_t kVertexRange = 22;
+inline constexpr std::int64_t kVertexFormMade = 64;
 
 }  // namespace transport::work
