@@ -197,7 +197,8 @@ std::optional<TVertexForm> IntegerForm(
   return vertex;
 }
 
-// The m - size coordinates outside support (a rising set of size), rising.
+// The m - size coordinates not in support (which lists size of them, in
+// rising order), in rising order.
 std::array<std::size_t, kWide> Outside(const std::array<std::size_t, kWide>& support,
                                        std::size_t size, std::size_t m) {
   std::array<std::size_t, kWide> outside{};
