@@ -422,6 +422,13 @@ TReachOfTheSearch ReachOfTheSearch(const TWideBox& box, const TBounds& bounds) {
 // bits, below 2^124, so that none of them overflows.
 template <typename TCoord>
 class TPointSearch {
+  // The vertex forms of a level below the top and their bounds, once
+  // reached.
+  struct TLowerLevel {
+    const std::vector<TVertexForm>* forms = nullptr;
+    std::array<TVertexBound, kMostLowerForms> bounds{};
+  };
+
  public:
   using TCoords = std::array<TCoord, kWide>;
 
@@ -494,7 +501,7 @@ class TPointSearch {
   // Narrows [least, largest] by the vertex forms of level k where it has
   // them, the top level's or those of a level below (made, and bounded over
   // the box, the first time a listing reaches the level); false once over
-  // the budget of nodes, which the forms' work is counted in.
+  // the work allowed, which the forms' work is counted in.
   bool NarrowAtVertexLevel(std::size_t k, TInt128& least, TInt128& largest) {
     if (k == 0 || k + kVertexLevels < box_.n) return true;
     const std::size_t below = box_.n - 1 - k;
@@ -504,12 +511,7 @@ class TPointSearch {
       return true;
     }
     TLowerLevel& lower = lower_[below - 1];
-    if (lower.forms == nullptr) {
-      std::int64_t made = 0;
-      lower.forms = &lattice_.LowerLevelForms(below, made);
-      if (!Spend(WorkOfMaking(made, lower.forms->size()))) return false;
-      BoundVertexForms(box_, *lower.forms, bounds_.most, lower.bounds);
-    }
+    if (!Reached(lower, below)) return false;
     if (!Spend(WorkOfBounds(lower.forms->size()))) return false;
     NarrowByVertexForms(k, *lower.forms, lower.bounds, least, largest);
     return true;
@@ -519,16 +521,11 @@ class TPointSearch {
   // vertex forms (made the first time), where the range holds more values
   // than their bounds cost in tries: each value tried there that no real
   // point of the box lies under ends in an empty range at level 0 (doc:
-  // "The bottom level"). False once over the budget of nodes.
+  // "The bottom level"). False once over the work allowed.
   bool NarrowAtTheBottom(std::size_t k, TCoord& least, TCoord& largest) {
     if (k != kBottomVertexLevel || k + kVertexLevels >= box_.n) return true;
     TLowerLevel& bottom = lower_[kVertexLevels - 1];
-    if (bottom.forms == nullptr) {
-      std::int64_t made = 0;
-      bottom.forms = &lattice_.LowerLevelForms(box_.n - 1 - k, made);
-      if (!Spend(WorkOfMaking(made, bottom.forms->size()))) return false;
-      BoundVertexForms(box_, *bottom.forms, bounds_.most, bottom.bounds);
-    }
+    if (!Reached(bottom, box_.n - 1 - k)) return false;
     // Where the range holds fewer values than the bounds cost, trying them costs less.
     const std::int64_t cost = WorkOfBounds(bottom.forms->size());
     if ((static_cast<TInt128>(largest) - static_cast<TInt128>(least)) * work::kTry < cost) {
@@ -544,6 +541,18 @@ class TPointSearch {
       least = static_cast<TCoord>(low);
       largest = static_cast<TCoord>(high);
     }
+    return true;
+  }
+
+  // The forms of the level `below` levels under the top, the first time a
+  // listing needs them: made where the lattice has none yet, and bounded
+  // over the box; false once over the work allowed.
+  bool Reached(TLowerLevel& level, std::size_t below) {
+    if (level.forms != nullptr) return true;
+    std::int64_t made = 0;
+    level.forms = &lattice_.LowerLevelForms(below, made);
+    if (!Spend(WorkOfMaking(made, level.forms->size()))) return false;
+    BoundVertexForms(box_, *level.forms, bounds_.most, level.bounds);
     return true;
   }
 
@@ -651,12 +660,6 @@ class TPointSearch {
   const TPreparedLattice& lattice_;
   const TWideBox& box_;
   const TBounds& bounds_;
-  // The vertex forms of the levels below the top and their bounds, once
-  // reached.
-  struct TLowerLevel {
-    const std::vector<TVertexForm>* forms = nullptr;
-    std::array<TVertexBound, kMostLowerForms> bounds{};
-  };
   // The two levels below the top, then the bottom level (level 1).
   std::array<TLowerLevel, kVertexLevels> lower_{};
   std::int64_t mostNodes_, mostWork_;
