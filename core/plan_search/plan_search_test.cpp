@@ -485,6 +485,28 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
   }
 }
 
+TEST(PlanSearch, ListsAlikeProductsInTheCellsOfOneParityAndAgreesWithTheScan) {
+  // All costs equal, so routes of one count carry one product, whose ties
+  // are frequent: the cells that give two alike products two parities hold
+  // no plan (doc: "Products alike"). Set up, those cells passed the budget
+  // (extended totals on the first, double totals on the second), and the
+  // search handed every plan to the scan.
+  const TTransportTask tasks[] = {
+      // Every count alike: routes 0 and 3 carry one product, 1 and 2 another.
+      {1 << 23, 1 << 23, 1 << 23, 1 << 23, 0x1.e00f8250f5bb9p-94, 0x1.e00f8250f5bb9p-94,
+       0x1.e00f8250f5bb9p-94, 0x1.e00f8250f5bb9p-94},
+      // Demand2 = Supply1: routes 0 and 3 alike only.
+      {1297138, 2261505, 2261505, 1297138, 0x1.2be9fec0c2p+492, 0x1.2be9fec0c2p+492,
+       0x1.2be9fec0c2p+492, 0x1.2be9fec0c2p+492},
+  };
+  for (const TTransportTask& task : tasks) {
+    const TSearchOutcome outcome = RunPlanSearch(task, TSearchTuning{});
+    EXPECT_EQ(outcome.handedOver, 0) << test_support::Describe(task);
+    EXPECT_TRUE(test_support::SameResult(outcome.cheapest, ScanCheapestPlan(task)))
+        << test_support::Describe(task);
+  }
+}
+
 TEST(PlanSearch, ScansTheWindowsWhoseListingCostsMoreToSetUp) {
   // A window whose lattices to reduce and cells to set up would cost more
   // than its scan is scanned, not listed (doc: "What is still scanned, and
