@@ -486,24 +486,37 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
 }
 
 TEST(PlanSearch, ListsAlikeProductsInTheCellsOfOneParityAndAgreesWithTheScan) {
-  // All costs equal, so routes of one count carry one product, whose ties
-  // are frequent: the cells that give two alike products two parities hold
-  // no plan (doc: "Products alike"). Set up, those cells passed the budget
-  // (extended totals on the first, double totals on the second), and the
-  // search handed every plan to the scan.
-  const TTransportTask tasks[] = {
-      // Every count alike: routes 0 and 3 carry one product, 1 and 2 another.
-      {1 << 23, 1 << 23, 1 << 23, 1 << 23, 0x1.e00f8250f5bb9p-94, 0x1.e00f8250f5bb9p-94,
-       0x1.e00f8250f5bb9p-94, 0x1.e00f8250f5bb9p-94},
-      // Demand2 = Supply1: routes 0 and 3 alike only.
-      {1297138, 2261505, 2261505, 1297138, 0x1.2be9fec0c2p+492, 0x1.2be9fec0c2p+492,
-       0x1.2be9fec0c2p+492, 0x1.2be9fec0c2p+492},
+  // All costs equal and the four counts alike: routes 0 and 3 carry one
+  // product at every plan, 1 and 2 another, and they tie often. The cells
+  // that give alike products two parities hold no plan (doc: "Products
+  // alike"); set up, they took the budget and the search handed millions
+  // of plans to the scan (the first with extended totals, the second with
+  // double totals). The scan's results are from Release builds of both
+  // precisions.
+  struct Result {
+    std::int32_t x11;
+    double total;
   };
-  for (const TTransportTask& task : tasks) {
-    const TSearchOutcome outcome = RunPlanSearch(task, TSearchTuning{});
-    EXPECT_EQ(outcome.handedOver, 0) << test_support::Describe(task);
-    EXPECT_TRUE(test_support::SameResult(outcome.cheapest, ScanCheapestPlan(task)))
-        << test_support::Describe(task);
+  struct Row {
+    TTransportTask task;
+    Result extended, doubles;
+  };
+  const Row rows[] = {
+      {{1 << 25, 1 << 25, 1 << 25, 1 << 25, 0x1.64c9a80c9d568p+88, 0x1.64c9a80c9d568p+88,
+        0x1.64c9a80c9d568p+88, 0x1.64c9a80c9d568p+88},
+       {12037740, 0x1.64c9a80c9d568p+114},
+       {7, 0x1.64c9a80c9d567p+114}},
+      {{4180642, 4180642, 4180642, 4180642, 0x1.400e5531a6p-84, 0x1.400e5531a6p-84,
+        0x1.400e5531a6p-84, 0x1.400e5531a6p-84},
+       {4180642, 0x1.3f03733e0bc1ap-61},
+       {1, 0x1.3f03733e0bc19p-61}},
+  };
+  for (const Row& row : rows) {
+    const TSearchOutcome outcome = RunPlanSearch(row.task, TSearchTuning{});
+    const Result& result = kHasExtendedPrecision ? row.extended : row.doubles;
+    EXPECT_EQ(outcome.handedOver, 0) << test_support::Describe(row.task);
+    EXPECT_EQ(outcome.cheapest.Plan.X11, result.x11) << test_support::Describe(row.task);
+    EXPECT_EQ(outcome.cheapest.Plan.Total, result.total) << test_support::Describe(row.task);
   }
 }
 
