@@ -224,6 +224,21 @@ TEST(PlanSearch, MatchesTheStoredScanWhereItOnceScannedEveryPlan) {
         0x1.8bcb67dac67ap-165, 0x1.8bcb67dac67ap-165},
        {0, 0x1.a29d09efb58cfp-128},
        {0, 0x1.a29d09efb58cfp-128}},
+      // All costs equal and the four counts alike: routes 0 and 3 carry one
+      // product at every plan, 1 and 2 another, and they tie often; the
+      // cells that give alike products two parities, set up, took the
+      // budget (doc: "Products alike"; extended totals on the first, a
+      // third of its plans handed over, double totals on the second).
+      {"all costs equal, 50 bits, counts 2^25",
+       {1 << 25, 1 << 25, 1 << 25, 1 << 25, 0x1.64c9a80c9d568p+88, 0x1.64c9a80c9d568p+88,
+        0x1.64c9a80c9d568p+88, 0x1.64c9a80c9d568p+88},
+       {12037740, 0x1.64c9a80c9d568p+114},
+       {7, 0x1.64c9a80c9d567p+114}},
+      {"all costs equal, 40 bits, counts 4180642",
+       {4180642, 4180642, 4180642, 4180642, 0x1.400e5531a6p-84, 0x1.400e5531a6p-84,
+        0x1.400e5531a6p-84, 0x1.400e5531a6p-84},
+       {4180642, 0x1.3f03733e0bc1ap-61},
+       {1, 0x1.3f03733e0bc19p-61}},
   };
   for (const Row& row : rows) {
     const TSearchOutcome outcome = RunPlanSearch(row.task, TSearchTuning{});
@@ -482,41 +497,6 @@ TEST(PlanSearch, TakesEachPathAndAgreesWithTheScan) {
     }
     EXPECT_TRUE(test_support::SameResult(outcome.cheapest, scan))
         << c.name << ": X11 " << outcome.cheapest.Plan.X11 << ", the scan's " << scan.Plan.X11;
-  }
-}
-
-TEST(PlanSearch, ListsAlikeProductsInTheCellsOfOneParityAndAgreesWithTheScan) {
-  // All costs equal and the four counts alike: routes 0 and 3 carry one
-  // product at every plan, 1 and 2 another, and they tie often. The cells
-  // that give alike products two parities hold no plan (doc: "Products
-  // alike"); set up, they took the budget and the search handed millions
-  // of plans to the scan (the first with extended totals, the second with
-  // double totals). The scan's results are from Release builds of both
-  // precisions.
-  struct Result {
-    std::int32_t x11;
-    double total;
-  };
-  struct Row {
-    TTransportTask task;
-    Result extended, doubles;
-  };
-  const Row rows[] = {
-      {{1 << 25, 1 << 25, 1 << 25, 1 << 25, 0x1.64c9a80c9d568p+88, 0x1.64c9a80c9d568p+88,
-        0x1.64c9a80c9d568p+88, 0x1.64c9a80c9d568p+88},
-       {12037740, 0x1.64c9a80c9d568p+114},
-       {7, 0x1.64c9a80c9d567p+114}},
-      {{4180642, 4180642, 4180642, 4180642, 0x1.400e5531a6p-84, 0x1.400e5531a6p-84,
-        0x1.400e5531a6p-84, 0x1.400e5531a6p-84},
-       {4180642, 0x1.3f03733e0bc1ap-61},
-       {1, 0x1.3f03733e0bc19p-61}},
-  };
-  for (const Row& row : rows) {
-    const TSearchOutcome outcome = RunPlanSearch(row.task, TSearchTuning{});
-    const Result& result = kHasExtendedPrecision ? row.extended : row.doubles;
-    EXPECT_EQ(outcome.handedOver, 0) << test_support::Describe(row.task);
-    EXPECT_EQ(outcome.cheapest.Plan.X11, result.x11) << test_support::Describe(row.task);
-    EXPECT_EQ(outcome.cheapest.Plan.Total, result.total) << test_support::Describe(row.task);
   }
 }
 
