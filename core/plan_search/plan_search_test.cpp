@@ -224,6 +224,21 @@ TEST(PlanSearch, MatchesTheStoredScanWhereItOnceScannedEveryPlan) {
         0x1.8bcb67dac67ap-165, 0x1.8bcb67dac67ap-165},
        {0, 0x1.a29d09efb58cfp-128},
        {0, 0x1.a29d09efb58cfp-128}},
+      // All costs equal and the four counts alike: routes 0 and 3 carry one
+      // product at every plan, 1 and 2 another, and they tie often; the
+      // cells that give alike products two parities, set up, took the
+      // budget (doc: "Products alike"; extended totals on the first, a
+      // third of its plans handed over, double totals on the second).
+      {"all costs equal, 50 bits, counts 2^25",
+       {1 << 25, 1 << 25, 1 << 25, 1 << 25, 0x1.64c9a80c9d568p+88, 0x1.64c9a80c9d568p+88,
+        0x1.64c9a80c9d568p+88, 0x1.64c9a80c9d568p+88},
+       {12037740, 0x1.64c9a80c9d568p+114},
+       {7, 0x1.64c9a80c9d567p+114}},
+      {"all costs equal, 40 bits, counts 4180642",
+       {4180642, 4180642, 4180642, 4180642, 0x1.400e5531a6p-84, 0x1.400e5531a6p-84,
+        0x1.400e5531a6p-84, 0x1.400e5531a6p-84},
+       {4180642, 0x1.3f03733e0bc1ap-61},
+       {1, 0x1.3f03733e0bc19p-61}},
   };
   for (const Row& row : rows) {
     const TSearchOutcome outcome = RunPlanSearch(row.task, TSearchTuning{});

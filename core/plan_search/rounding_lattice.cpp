@@ -95,7 +95,14 @@ class TResidueQuestion {
         first_(first),
         last_(last),
         negligible_(negligible),
-        bases_(bases) {}
+        bases_(bases) {
+    // Routes 0 and 3 rise with x, 1 and 2 fall: no other pair has one count.
+    for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{0, 3}, {1, 2}}) {
+      if (routes[i].cost == routes[j].cost && routes[i].offset == routes[j].offset) {
+        alikePairs_[alikeCount_++] = 1u << i | 1u << j;
+      }
+    }
+  }
 
   TCandidates Run(std::int64_t mostWork, std::size_t mostCandidates, std::int64_t mostTries,
                   std::int64_t scanWork);
@@ -135,12 +142,24 @@ class TResidueQuestion {
   TReducedBases::TShape ShapeOf(unsigned grids) const;
   // The steps with a cell for each parity, as a mask, for the choice of grids.
   unsigned TieSteps(unsigned grids) const;
+  // The pairs of alike products (each a mask of two steps) that a cell of
+  // the choice of grids must give one parity: both tie steps of one grid.
+  unsigned OneParityPairs(unsigned grids) const;
+  // Whether a cell of these parities may hold a plan: alike products of one
+  // grid have one parity (doc: "Products alike").
+  bool ParitiesPossible(unsigned oneParityPairs, unsigned parities) const;
+  // The cells of parities a choice of grids takes.
+  std::int64_t CellsOfParities(unsigned grids) const;
   // The work of the listing's set-up: the lattices not kept yet, reduced,
   // and every cell's box and bounds (work.h).
   std::int64_t SetUpWork() const;
   // Lists every cell of parities for the choice of grids into candidates_;
   // false where the work or the candidates ran out.
   bool ListCells(unsigned grids, std::int64_t mostWork, std::size_t mostCandidates);
+  // Lists one cell's points (room for them in points) into candidates_;
+  // false where the work or the candidates ran out.
+  bool ListCell(const TPreparedLattice& lattice, const TCell& cell, std::int64_t mostWork,
+                std::size_t mostCandidates, std::vector<TLatticeVector>& points);
   // Adds cost to the work done, unless that would pass mostWork.
   bool Afford(std::int64_t cost, std::int64_t mostWork);
 
@@ -150,6 +169,9 @@ class TResidueQuestion {
   const std::int64_t first_, last_;
   const TNegligibleSteps negligible_;
   TReducedBases& bases_;
+  // The pairs of routes with one cost and one count at every plan, as masks.
+  std::array<unsigned, 2> alikePairs_{};
+  std::size_t alikeCount_ = 0;
   std::int64_t mostTries_ = 0;
   TCandidates candidates_{TCandidateListing::Listed, {}, 0, 0};
 
@@ -525,6 +547,32 @@ unsigned TResidueQuestion::TieSteps(unsigned grids) const {
   return tieSteps;
 }
 
+unsigned TResidueQuestion::OneParityPairs(unsigned grids) const {
+  const unsigned tieSteps = TieSteps(grids);
+  unsigned pairs = 0;
+  for (std::size_t p = 0; p < alikeCount_; ++p) {
+    const unsigned pair = alikePairs_[p];
+    const auto i = static_cast<std::size_t>(std::countr_zero(pair));
+    const auto j = static_cast<std::size_t>(std::bit_width(pair) - 1);
+    if ((tieSteps & pair) == pair && GridOf(i, grids) == GridOf(j, grids)) pairs |= pair;
+  }
+  return pairs;
+}
+
+bool TResidueQuestion::ParitiesPossible(unsigned oneParityPairs, unsigned parities) const {
+  for (std::size_t p = 0; p < alikeCount_; ++p) {
+    const unsigned pair = alikePairs_[p];
+    if ((oneParityPairs & pair) == pair && std::popcount(parities & pair) == 1) return false;
+  }
+  return true;
+}
+
+std::int64_t TResidueQuestion::CellsOfParities(unsigned grids) const {
+  // The pairs are disjoint: each one-parity pair halves the cells.
+  return std::int64_t{1} << (std::popcount(TieSteps(grids)) -
+                             std::popcount(OneParityPairs(grids)) / 2);
+}
+
 std::int64_t TResidueQuestion::SetUpWork() const {
   std::int64_t dimension = 1;
   for (const bool in : inLattice_) dimension += in ? 1 : 0;
@@ -534,7 +582,7 @@ std::int64_t TResidueQuestion::SetUpWork() const {
     if (bases_.Find(ShapeOf(grids)) == nullptr) {
       work += work::kPreparationPerDimensionSquared * dimension * dimension;
     }
-    work += work::kCell << std::popcount(TieSteps(grids));
+    work += work::kCell * CellsOfParities(grids);
   }
   return work;
 }
@@ -565,28 +613,37 @@ bool TResidueQuestion::ListCells(unsigned grids, std::int64_t mostWork,
   constexpr std::size_t kRoom = 1024;
   std::vector<TLatticeVector> points;
   points.reserve(std::min(mostCandidates, kRoom) + 1);
-  std::vector<std::int64_t>& plans = candidates_.plans;
+  const unsigned oneParityPairs = OneParityPairs(grids);
   // Every subset of the tie steps, as a mask over the steps.
   for (unsigned parities = 0;; parities = (parities - tieSteps) & tieSteps) {
-    const TLatticeBox box = LatticeOf({grids, parities});
-    if (!EmptyBox(box)) {
-      if (!Afford(work::kCell, mostWork)) return false;
-      points.clear();
-      const std::size_t allowed = mostCandidates - std::min(mostCandidates, plans.size());
-      // The tries the window allows size it; the work the search allows
-      // bounds every piece.
-      const TListing listing = lattice->ListPoints(box, mostTries_ - candidates_.tries, points,
-                                                   allowed, mostWork - candidates_.work);
-      candidates_.tries += listing.nodes;
-      candidates_.work += listing.work;
-      for (const TLatticeVector& point : points) {
-        plans.push_back(first_ + static_cast<std::int64_t>(point[0]));
-      }
-      if (!listing.complete) return false;
+    if (ParitiesPossible(oneParityPairs, parities) &&
+        !ListCell(*lattice, {grids, parities}, mostWork, mostCandidates, points)) {
+      return false;
     }
     if (parities == tieSteps) break;
   }
   return true;
+}
+
+bool TResidueQuestion::ListCell(const TPreparedLattice& lattice, const TCell& cell,
+                                std::int64_t mostWork, std::size_t mostCandidates,
+                                std::vector<TLatticeVector>& points) {
+  const TLatticeBox box = LatticeOf(cell);
+  if (EmptyBox(box)) return true;
+  if (!Afford(work::kCell, mostWork)) return false;
+  points.clear();
+  std::vector<std::int64_t>& plans = candidates_.plans;
+  const std::size_t allowed = mostCandidates - std::min(mostCandidates, plans.size());
+  // The tries the window allows size it; the work the search allows bounds
+  // every piece.
+  const TListing listing = lattice.ListPoints(box, mostTries_ - candidates_.tries, points, allowed,
+                                              mostWork - candidates_.work);
+  candidates_.tries += listing.nodes;
+  candidates_.work += listing.work;
+  for (const TLatticeVector& point : points) {
+    plans.push_back(first_ + static_cast<std::int64_t>(point[0]));
+  }
+  return listing.complete;
 }
 
 TCandidates TResidueQuestion::Run(std::int64_t mostWork, std::size_t mostCandidates,

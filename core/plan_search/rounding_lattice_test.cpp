@@ -249,6 +249,22 @@ const Family kFamilies[] = {
        task.Cost21 = task.Cost22 = Significand(random, bits, exponent);
        return task;
      }},
+    // {a, b, b, a} (or all four equal) with the four counts alike: routes 0
+    // and 3 carry one product at every plan, and so do 1 and 2, and those
+    // products tie often; a cell that gives alike products two parities
+    // holds no plan, and the others must hold every one.
+    {"{a, b, b, a}, the counts alike: alike products that tie often",
+     [](std::mt19937_64& random) {
+       TTransportTask task{};
+       task.Supply1 = task.Supply2 = task.Demand1 = task.Demand2 =
+           static_cast<std::int32_t>(Uniform(random, 1 << 11, (1 << 12) - 1));
+       const int exponent = static_cast<int>(Uniform(random, -40, 40));
+       const int bits = Uniform(random, 0, 1) == 0 ? 53 : static_cast<int>(Uniform(random, 42, 44));
+       task.Cost11 = task.Cost22 = Significand(random, bits, exponent);
+       task.Cost12 = task.Cost21 =
+           Uniform(random, 0, 1) == 0 ? task.Cost11 : Significand(random, bits, exponent);
+       return task;
+     }},
 };
 
 // Checks the candidates of [first, last] within band at the levels a
